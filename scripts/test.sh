@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the release and the sanitizer configurations and runs every test
+# in both. This is the project's one test command (the README's, and CI's).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+for preset in release asan; do
+  echo "== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset: tests"
+  ctest --preset "$preset" -j "$jobs"
+done

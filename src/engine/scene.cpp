@@ -1,0 +1,165 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+Scene::Scene(Services services)
+    : services_(services),
+      tweens_(std::make_unique<TweenManager>()),
+      routines_(std::make_unique<RoutineScheduler>()) {}
+
+Scene::~Scene() {
+  // Components may look at their scene while being destroyed: free the tree while it is whole.
+  for (auto& root : roots_) MarkSubtree(root.get());
+  for (Component* c : components_)
+    if (c) c->OnDestroy();
+  components_.clear();
+  roots_.clear();
+}
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(this, std::move(name));
+  GameObject* raw = object.get();
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(object));
+  } else {
+    roots_.push_back(std::move(object));
+  }
+  return raw;
+}
+
+void Scene::Destroy(GameObject* object) {
+  if (!object || object->markedForDestroy_) return;
+  MarkSubtree(object);
+  destroyQueue_.push_back(object);
+}
+
+void Scene::MarkSubtree(GameObject* object) {
+  object->markedForDestroy_ = true;
+  for (auto& child : object->children_) MarkSubtree(child.get());
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (auto& root : roots_) {
+    if (root->name != first) continue;
+    if (slash == std::string_view::npos) return root.get();
+    if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+void Scene::KeepAcrossLoads(GameObject* root) {
+  assert(!root->parent() && "only root objects are kept across loads");
+  if (std::find(kept_.begin(), kept_.end(), root) == kept_.end()) kept_.push_back(root);
+}
+
+void Scene::UnloadObjects() {
+  for (auto& root : roots_)
+    if (std::find(kept_.begin(), kept_.end(), root.get()) == kept_.end()) Destroy(root.get());
+  FlushDestroyed();
+}
+
+void Scene::Register(Component* component) { components_.push_back(component); }
+
+void Scene::StartPending() {
+  ForEachComponent([](Component* c) {
+    if (!c->started_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->Start();
+    }
+  });
+}
+
+void Scene::Frame(float realDelta) {
+  if (realDelta < 0.0f) realDelta = 0.0f;
+  float clamped = std::min(realDelta, time_.maxDeltaTime);
+  float gameDelta = clamped * time_.timeScale;
+  time_.unscaledDeltaTime = realDelta;
+  time_.unscaledTime += realDelta;
+
+  StartPending();
+
+  // Fixed steps advance game time step by step, so FixedUpdate sees the time of its own step.
+  fixedAccumulator_ += gameDelta;
+  float frameStart = time_.time;
+  time_.inFixedStep = true;
+  time_.deltaTime = time_.fixedDeltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ >= time_.fixedDeltaTime) {
+    fixedAccumulator_ -= time_.fixedDeltaTime;
+    ++steps;
+    time_.time = frameStart + std::min(gameDelta, steps * time_.fixedDeltaTime);
+    ForEachComponent([](Component* c) {
+      if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    });
+  }
+  time_.inFixedStep = false;
+  time_.time = frameStart + gameDelta;
+  time_.deltaTime = gameDelta;
+
+  ForEachComponent([](Component* c) {
+    if (c->started_ && c->isActiveAndEnabled()) c->Update();
+  });
+
+  routines_->Step(gameDelta, realDelta);
+  tweens_->Step(gameDelta, realDelta);
+  input_.EndFrame();
+  FlushDestroyed();
+  ++time_.frameCount;
+}
+
+void Scene::Pause(bool paused) {
+  paused_ = paused;
+  ForEachComponent([paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
+void Scene::Quit() {
+  ForEachComponent([](Component* c) { c->OnApplicationQuit(); });
+}
+
+void Scene::FlushDestroyed() {
+  // OnDestroy may destroy further objects: keep going until the queue stays empty.
+  while (!destroyQueue_.empty()) {
+    std::vector<GameObject*> batch;
+    batch.swap(destroyQueue_);
+    for (GameObject* object : batch) {
+      std::vector<Component*> dying;
+      object->GetComponentsInChildren(dying, true);
+      for (Component* c : dying) {
+        c->destroyed_ = true;
+        c->OnDestroy();
+      }
+      std::vector<GameObject*> subtree{object};
+      for (size_t i = 0; i < subtree.size(); ++i)
+        for (auto& child : subtree[i]->children_) subtree.push_back(child.get());
+      for (GameObject* o : subtree) {
+        tweens_->KillOwner(o->id());
+        routines_->StopOwner(o->id());
+        for (auto& c : o->components_) {
+          auto it = std::find(components_.begin(), components_.end(), c.get());
+          if (it != components_.end()) *it = nullptr;
+        }
+      }
+      kept_.erase(std::remove(kept_.begin(), kept_.end(), object), kept_.end());
+      if (GameObject* parent = object->parent_) {
+        parent->DetachChild(object);  // frees the subtree
+      } else {
+        auto it = std::find_if(roots_.begin(), roots_.end(),
+                               [object](auto& r) { return r.get() == object; });
+        if (it != roots_.end()) roots_.erase(it);
+      }
+    }
+  }
+  CompactComponents();
+}
+
+void Scene::CompactComponents() {
+  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// The scene: owns the root objects, calls the components' lifecycle in creation order, steps
+// time, the fixed step, routines and tweens, and frees destroyed objects last in the frame.
+//
+// One frame (Frame(realDelta)):
+//   1. time advances (game delta clamped to Time::maxDeltaTime, then scaled)
+//   2. Start of every component that has not started yet (creation order)
+//   3. fixed steps accumulated from the game delta: FixedUpdate of every component, per step
+//   4. Update of every component (creation order)
+//   5. routines, then tweens, step in game and real time
+//   6. input's per-frame edges are cleared
+//   7. objects marked for destruction are freed (OnDestroy, their tweens and routines stopped)
+// Components added during a frame get their Start in the next frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/services.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  explicit Scene(Services services = {});
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // A new empty object, below parent or a root of the scene.
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Marks the object and its subtree; they are freed at the end of the frame. Safe to call twice.
+  void Destroy(GameObject* object);
+  // Object by slash path whose first step names a root ("UICanvas/TopBar/GoldText").
+  GameObject* Find(std::string_view path) const;
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  // Destroys every root object not kept across loads (objects kept: KeepAcrossLoads).
+  void UnloadObjects();
+  void KeepAcrossLoads(GameObject* root);
+
+  void Frame(float realDelta);
+  // The host's notifications; passed to every component in creation order.
+  void Pause(bool paused);
+  void Quit();
+  // Frees every marked object now (the end of Frame calls it).
+  void FlushDestroyed();
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  TweenManager& tweens() { return *tweens_; }
+  RoutineScheduler& routines() { return *routines_; }
+  const Services& services() const { return services_; }
+  Services& services() { return services_; }
+  bool paused() const { return paused_; }
+
+  // Every live component in creation order (entries of destroyed ones are skipped).
+  template <class Fn>
+  void ForEachComponent(Fn&& fn) {
+    size_t count = components_.size();  // components added while walking wait for the next walk
+    for (size_t i = 0; i < count; ++i)
+      if (Component* c = components_[i]; c && !c->destroyed_) fn(c);
+  }
+
+ private:
+  friend class GameObject;
+  void Register(Component* component);
+  void MarkSubtree(GameObject* object);
+  void StartPending();
+  void CompactComponents();
+
+  Services services_;
+  Time time_;
+  Input input_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<GameObject*> kept_;
+  std::vector<Component*> components_;  // creation order; nullptr where one was freed
+  std::vector<GameObject*> destroyQueue_;
+  double fixedAccumulator_ = 0.0;       // seconds of game time not yet stepped
+  bool paused_ = false;
+};
+
+}  // namespace engine
