@@ -1,1 +1,41 @@
-int main() { return 0; }
+// The gym executable: a window when there is a display, or a headless run.
+#include <iostream>
+
+#include "app/host/command_line.h"
+#include "app/host/headless.h"
+#include "app/host/host_setup.h"
+
+#ifdef GYM_HAS_DESKTOP
+#include "app/desktop/desktop.h"
+#endif
+
+int main(int argc, char** argv) {
+  ParseResult parsed = ParseCommandLine(argc, argv);
+  if (!parsed.commandLine) {
+    std::cerr << parsed.message << "\n";
+    return parsed.exitCode;
+  }
+  const CommandLine& cl = *parsed.commandLine;
+  if (cl.help) {
+    std::cout << parsed.message;
+    return 0;
+  }
+  if (cl.printSettings) {
+    HostSetup setup;
+    std::string error;
+    if (!PrepareHost(cl, &setup, &error)) {
+      std::cerr << "gym: " << error << "\n";
+      return 2;
+    }
+    std::cout << setup.settings.Describe();
+    return 0;
+  }
+  if (cl.headless) return RunHeadless(cl);
+#ifdef GYM_HAS_DESKTOP
+  return RunDesktop(cl);
+#else
+  if (cl.hasWindowCheck) return 1;
+  std::cerr << "gym: this build has no window; run 'gym --headless --seconds S' instead\n";
+  return 1;
+#endif
+}

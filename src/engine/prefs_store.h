@@ -30,8 +30,23 @@ class PreferencesStore {
 // Held in memory only; Flush does nothing. For tests and tools.
 std::unique_ptr<PreferencesStore> MakeMemoryPreferencesStore();
 
-// An SQLite file at path (created when missing). A file that is not a valid store is moved aside
-// to path + ".corrupt-<n>" with an error naming both paths, and a fresh store starts.
+// An SQLite file at path (created when missing, with its directory). Every value is read into
+// memory at open, so reads never touch the disk; Flush writes the changes since the last Flush
+// in one transaction. A file that is not a valid store is moved aside to path + ".corrupt-<n>"
+// (the lowest free n, with its -wal and -shm files) with an error naming both paths, and a fresh
+// store starts. A file that cannot be opened at all (no access, a locked file) is left alone: the
+// store then works in memory, says why in the log, and every Flush returns false.
 std::unique_ptr<PreferencesStore> OpenSqlitePreferencesStore(const std::string& path);
+
+struct SqliteStoreOptions {
+  // Write-ahead log size, in pages, past which a background thread copies the log into the
+  // database (the main thread never waits for it).
+  int checkpointPages = 1000;
+  // Milliseconds a write or the open waits for another connection that holds the file (another
+  // process running the game) before it gives up.
+  int busyTimeoutMs = 2000;
+};
+std::unique_ptr<PreferencesStore> OpenSqlitePreferencesStore(const std::string& path,
+                                                             const SqliteStoreOptions& options);
 
 }  // namespace engine

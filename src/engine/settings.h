@@ -10,31 +10,48 @@
 
 namespace engine {
 
+// One row of the table: adding a setting is adding one row.
 struct SettingDefault {
-  const char* key;
-  const char* value;
-  const char* doc;
-  bool secret;  // never logged or printed
+  const char* key;    // dotted lower case, "http.connect_timeout_s"; unique over the whole table
+  const char* value;  // the default, as text
+  const char* doc;    // one line for docs/settings.md
+  bool secret;        // never logged or printed
 };
 
-// The documented defaults, one table for the whole program.
+// The documented defaults, one table for the whole program: the engine's rows followed by
+// NetSettingDefaults().
 const std::vector<SettingDefault>& SettingDefaults();
 
+// The server-link rows (server address, message key, ad unit ids, SDK keys, serializer key);
+// defined in settings_defaults_net.cpp.
+const std::vector<SettingDefault>& NetSettingDefaults();
+
+// The reference table of docs/settings.md, in Markdown: one row per key in table order with its
+// default (secrets shown as "*(secret)*") and its doc line.
+std::string SettingsReferenceTable();
+
+// Values are texts; the typed getters read them. Everything a user gives (file, command line) is
+// checked for known keys before any of it is applied, so a bad file changes nothing.
 class Settings {
  public:
   Settings();  // the defaults
   // Reads a JSON object of key -> string/number/bool. Unknown keys and bad values are errors:
-  // returns false with a message naming the file and the key.
+  // returns false with a message naming the file and the key, and applies nothing.
   bool LoadFile(const std::string& path, std::string* error);
-  // "key=value"; false with a message for an unknown key or a missing '='.
+  // "key=value" (the value may be empty or hold '='); false with a message for an unknown key
+  // or a missing '='.
   bool Override(std::string_view assignment, std::string* error);
-  void Set(std::string_view key, std::string value);
+  void Set(std::string_view key, std::string value);  // asserts the key is declared
+  bool IsDeclared(std::string_view key) const;
 
   const std::string& Get(std::string_view key) const;  // asserts the key is declared
+  // A value that does not read as the type logs an error naming the key and reads as the
+  // key's default instead (0 / false when the default does not read either).
   int GetInt(std::string_view key) const;
   double GetDouble(std::string_view key) const;
-  bool GetBool(std::string_view key) const;
-  // Every key with its value, secrets masked, for --print-settings and the log.
+  bool GetBool(std::string_view key) const;  // "true"/"1" or "false"/"0"
+  // Every key with its value, secrets masked, for --print-settings and the log: one
+  // "key = value" line per key in table order, a secret's value shown as "***".
   std::string Describe() const;
 
  private:

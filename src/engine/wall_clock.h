@@ -1,10 +1,14 @@
 #pragma once
 // The wall clock: UTC now, the local time zone and its offset, and the tick forms the saved
 // stamps use (100 ns ticks since 0001-01-01 00:00:00). Injectable: tests move it freely.
+//
+// Zones are IANA names looked up in the system's zoneinfo (/usr/share/zoneinfo). A name that is
+// not found counts as UTC, with one warning per name for the life of the process.
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -24,15 +28,36 @@ class WallClock {
   int64_t LocalOffsetSecondsAt(std::chrono::system_clock::time_point utc) const;
   Ticks UtcTicks() const;    // ticks of UtcNow
   Ticks LocalTicks() const;  // ticks of the local clock now: UTC ticks plus the offset
-  int64_t UnixSeconds() const;
+  int64_t UnixSeconds() const;  // whole seconds since 1970-01-01 UTC, rounded down
 };
 
-// Ticks of a UTC instant.
+// Ticks of a UTC instant (rounded down to a whole tick).
 Ticks TicksFromTimePoint(std::chrono::system_clock::time_point utc);
+// The instant of UTC ticks. system_clock spans only about the years 1678 to 2262: ticks outside
+// it (a stamp read from a damaged store, 0001-01-01 itself) saturate at its ends.
 std::chrono::system_clock::time_point TimePointFromTicks(Ticks utcTicks);
 
-// The machine's clock and zone (TZ, then /etc/localtime).
+// The calendar reading of a tick count (of whatever clock the ticks are of).
+struct CivilTime {
+  int year = 1;
+  int month = 1;      // 1-12
+  int day = 1;        // 1-31
+  int dayOfYear = 1;  // 1-366
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int64_t subsecondTicks = 0;  // 0 .. kTicksPerSecond - 1
+};
+CivilTime CivilFromTicks(Ticks ticks);  // ticks below 0 read as 0001-01-01 00:00:00
+
+// The machine's clock and zone (TZ, then /etc/localtime), read again at every call so a zone
+// change on the machine shows at once.
 std::unique_ptr<WallClock> MakeSystemWallClock();
+
+// The zone name the machine's clock uses, from the value of TZ (empty when unset) and the target
+// of the /etc/localtime link (empty when it is no link): TZ's name without a leading ':' or a
+// zoneinfo directory; else the part of the link target after "zoneinfo/"; else "UTC".
+std::string LocalZoneName(std::string_view tzVariable, std::string_view localtimeTarget);
 
 // A clock that only moves when told; starts at the given instant in the given zone.
 class ManualWallClock : public WallClock {

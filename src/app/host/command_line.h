@@ -1,0 +1,38 @@
+#pragma once
+// The gym command line. Parsing never exits the process: it returns what to do, or an error
+// (exit code 2) with a message naming the bad option or value.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScheduledClick {
+  std::string control;  // screen control name, e.g. "TicketButton"
+  double atSeconds;     // game time
+};
+
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  bool printSettings = false;
+  bool hasWindowCheck = false;   // --has-window: exit 0 when a window can be opened
+  std::string dataDir;           // empty: the default data directory
+  std::string contentDir;        // empty: the built-in content path
+  std::optional<double> seconds; // game seconds to run (headless, screenshot)
+  uint64_t seed = 1;
+  std::vector<ScheduledClick> clicks;
+  bool reportJson = false;
+  std::string settingsFile;
+  std::vector<std::string> settingOverrides;  // "key=value"
+  std::string serverUrl;
+  std::string screenshotFile;
+  std::optional<int> frameStats;
+};
+
+struct ParseResult {
+  std::optional<CommandLine> commandLine;
+  std::string message;  // help text, or the error
+  int exitCode = 0;     // 0 for help, 2 for errors
+};
+
+ParseResult ParseCommandLine(int argc, const char* const* argv);

@@ -1,0 +1,165 @@
+#include "app/host/game_session.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/audio.h"
+#include "engine/localization.h"
+#include "engine/log.h"
+#include "engine/prefs_store.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/settings.h"
+#include "engine/ui_event_system.h"
+#include "engine/wall_clock.h"
+#include "persistence/time_manager.h"
+#include "simulation/game_component_types.h"
+#include "simulation/gym_scene_manager.h"
+#include "ui/sound_manager.h"
+
+struct GameSession::Services {
+  std::unique_ptr<engine::PreferencesStore> store;
+  std::unique_ptr<engine::WallClock> ownClock;
+  std::unique_ptr<engine::Random> random;
+  std::unique_ptr<engine::Resources> resources;
+  std::unique_ptr<engine::Localization> localization;
+  std::unique_ptr<engine::SilentAudio> silentAudio;
+  engine::Settings settings;
+};
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/gym";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/gym";
+  return "gym-data";
+}
+
+std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, const engine::Settings& settings,
+                                                 std::string* error) {
+  std::unique_ptr<GameSession> session(new GameSession());
+  auto services = std::make_unique<Services>();
+  services->settings = settings;
+
+  engine::PreferencesStore* store = options.store;
+  if (!store && options.inMemoryStore) {
+    services->store = engine::MakeMemoryPreferencesStore();
+  } else if (!store) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec) {
+      *error = "cannot create the data directory " + options.dataDir + ": " + ec.message();
+      return nullptr;
+    }
+    services->store = engine::OpenSqlitePreferencesStore(options.dataDir + "/prefs.sqlite");
+  }
+  if (!store) store = services->store.get();
+
+  services->resources = std::make_unique<engine::Resources>(options.contentDir);
+  engine::RegisterBuiltinComponentTypes(*services->resources);
+  RegisterGameComponentTypes(*services->resources);
+  if (!services->resources->LoadAll(error)) return nullptr;
+
+  services->localization = std::make_unique<engine::Localization>();
+  std::string locError;
+  if (!services->localization->Load(options.contentDir + "/localization/en.json", &locError)) {
+    *error = locError;
+    return nullptr;
+  }
+
+  services->random = std::make_unique<engine::Random>(options.seed);
+  engine::WallClock* clock = options.clock;
+  if (!clock) {
+    services->ownClock = engine::MakeSystemWallClock();
+    clock = services->ownClock.get();
+  }
+  engine::AudioSystem* audio = options.audio;
+  if (!audio) {
+    services->silentAudio = std::make_unique<engine::SilentAudio>(options.contentDir);
+    audio = services->silentAudio.get();
+  }
+
+  engine::Services sceneServices;
+  sceneServices.clock = clock;
+  sceneServices.random = services->random.get();
+  sceneServices.prefs = store;
+  sceneServices.resources = services->resources.get();
+  sceneServices.localization = services->localization.get();
+  sceneServices.audio = audio;
+  sceneServices.settings = &services->settings;
+  session->scene_ = std::make_unique<engine::Scene>(sceneServices);
+  engine::Scene& scene = *session->scene_;
+  if (services->silentAudio) services->silentAudio->SetTimeSource(&scene.time());
+  scene.input().SetScreenSize(540, 960);
+
+  // Creation order is update order: the event system first, so presses are handled before the
+  // game looks at the pointer; then the services the gym calls; the gym last.
+  scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+  scene.CreateObject("TimeManager")->AddComponent<TimeManager>();
+  CreateSoundManager(scene);
+
+  engine::GameObject* gymRoot = services->resources->Instantiate(scene, "Scenes/Gym");
+  if (!gymRoot) {
+    *error = "the content has no gym scene (Scenes/Gym)";
+    return nullptr;
+  }
+  session->services_ = std::move(services);
+  session->gym_ = AttachGymSceneManager(*gymRoot, error);
+  if (!session->gym_) return nullptr;
+  return session;
+}
+
+GameSession::~GameSession() {
+  scene_.reset();  // components may use the services while they are destroyed
+}
+
+void GameSession::Frame(float realDelta) {
+  scene_->Frame(realDelta);
+  if (pendingRelease_) {
+    scene_->input().PointerUp(*pendingRelease_);
+    pendingRelease_.reset();
+  }
+}
+
+void GameSession::Quit() {
+  scene_->Quit();
+  scene_->services().prefs->Flush();
+}
+
+bool GameSession::PressControl(const std::string& name) {
+  engine::GameObject* control = gym_->objects.UICanvas->FindDeep(name);
+  engine::Vec2 point;
+  if (!control || !control->activeInHierarchy() || !engine::EventSystem::ScreenPointOfControl(control, &point))
+    return false;
+  scene_->input().PointerDown(point);
+  pendingRelease_ = point;
+  return true;
+}
+
+nlohmann::json GameSession::Report() const {
+  const GymSceneManager& g = *gym_;
+  const SaveData& s = *g.saveData;
+  return nlohmann::json{
+      {"world", g.CurrentWorldIndex},
+      {"part", g.CurrentPartIndex},
+      {"gold", s.Gold},
+      {"gem", s.Gem},
+      {"TicketLevel", s.TicketLevel},
+      {"SpeedLevel", s.SpeedLevel},
+      {"EquipmentLevel", s.EquipmentLevel},
+      {"NewComeFrequencyLevel", s.NewComeFrequencyLevel},
+      {"WaitLineCapacityLevel", s.WaitLineCapacityLevel},
+      {"TotalLevel", s.TotalLevel},
+      {"EnergyDrinkLevel", s.EnergyDrinkLevel},
+      {"AirConditionLevel", s.AirConditionLevel},
+      {"BathRoomLevel", s.BathRoomLevel},
+      {"CurrentTicketCount", s.CurrentTicketCount},
+      {"ManagerLevel", s.ManagerLevel},
+      {"gymCustomerCapacity", g.gymCustomerCapacity},
+      {"queueCustomerCapacity", g.queueCustomerCapacity},
+      {"queueCount", g.queueCustomerList.size()},
+      {"gymCount", g.gymCustomerList.size()},
+      {"outCount", g.outGymCustomerList.size()},
+      {"emptyEquipmentCount", g.emptyEquipmentList.size()},
+      {"trainingsFinished", trainingsFinished},
+      {"gameSeconds", scene_->time().time},
+  };
+}

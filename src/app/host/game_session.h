@@ -1,0 +1,61 @@
+#pragma once
+// One running game: the services, the scene, the gym scene and its manager. Both hosts (headless
+// and desktop) drive a session: they feed it input and frame time and read its trees.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene.h"
+
+namespace engine {
+class AudioSystem;
+class PreferencesStore;
+class Settings;
+class WallClock;
+}  // namespace engine
+class GymSceneManager;
+
+struct SessionOptions {
+  std::string dataDir;          // the save and the installation's files live here
+  std::string contentDir;       // content root (prefabs, screen, translations, sounds)
+  uint64_t seed = 1;            // the one random generator's seed
+  bool inMemoryStore = false;   // tests: no file at all
+  engine::PreferencesStore* store = nullptr;  // injected store (tests); outlives the session
+  engine::WallClock* clock = nullptr;  // injected clock; the system clock when null
+  engine::AudioSystem* audio = nullptr;  // injected audio backend; silent when null
+};
+
+class GameSession {
+ public:
+  // Builds everything and runs creation; nullptr with a message when the content is invalid or
+  // the data directory cannot be used.
+  static std::unique_ptr<GameSession> Create(const SessionOptions& options, const engine::Settings& settings,
+                                             std::string* error);
+  ~GameSession();
+
+  void Frame(float realDelta);
+  void Pause(bool paused) { scene_->Pause(paused); }
+  void Quit();
+  // Presses the named screen control as a finger would: pointer down over its centre now and up
+  // at the next frame. False when no active control of that name is on screen.
+  bool PressControl(const std::string& name);
+
+  engine::Scene& scene() { return *scene_; }
+  GymSceneManager& gym() { return *gym_; }
+  nlohmann::json Report() const;
+  int64_t trainingsFinished = 0;
+
+ private:
+  GameSession() = default;
+  struct Services;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<engine::Scene> scene_;
+  GymSceneManager* gym_ = nullptr;
+  std::optional<engine::Vec2> pendingRelease_;
+};
+
+// $XDG_DATA_HOME/gym, else $HOME/.local/share/gym.
+std::string DefaultDataDir();

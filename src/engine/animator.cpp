@@ -1,0 +1,197 @@
+#include "engine/animator.h"
+
+#include <cmath>
+#include <set>
+
+#include "engine/log.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+namespace {
+
+// Once per key for the whole process: many customers share one controller, and one warning
+// per wrong name is enough to find the fault.
+void WarnOnce(const std::string& key, const std::string& text) {
+  static std::set<std::string> reported;
+  if (reported.insert(key).second) log::Warn(text);
+}
+
+const char* TypeName(AnimatorParameterType type) {
+  switch (type) {
+    case AnimatorParameterType::Int: return "int";
+    case AnimatorParameterType::Float: return "float";
+    case AnimatorParameterType::Bool: return "bool";
+    case AnimatorParameterType::Trigger: return "trigger";
+  }
+  return "?";
+}
+
+}  // namespace
+
+int32_t Animator::StringToHash(std::string_view name) {
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : name) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  return static_cast<int32_t>(hash);
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  controller_ = std::move(controller);
+  values_.clear();
+  namesById_.clear();
+  currentState_.clear();
+  normalizedTime_ = 0.0f;
+  if (!controller_) return;
+  for (const AnimatorParameter& p : controller_->parameters) {
+    values_[p.name] = Value{p.type, p.defaultValue};
+    namesById_[StringToHash(p.name)] = p.name;
+  }
+  const std::string& first = controller_->defaultState.empty() && !controller_->states.empty()
+                                 ? controller_->states.front().name
+                                 : controller_->defaultState;
+  Enter(first, 0.0f);
+}
+
+const Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType type) const {
+  auto it = values_.find(name);
+  if (it == values_.end()) {
+    WarnOnce(std::string(name), "Animator: unknown parameter \"" + std::string(name) + "\"");
+    return nullptr;
+  }
+  if (it->second.type != type) {
+    WarnOnce(std::string(name), "Animator: parameter \"" + std::string(name) + "\" is of type " +
+                                    TypeName(it->second.type) + ", not " + TypeName(type));
+    return nullptr;
+  }
+  return &it->second;
+}
+
+Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType type) {
+  return const_cast<Value*>(static_cast<const Animator*>(this)->Find(name, type));
+}
+
+std::string_view Animator::NameOf(int32_t id) const {
+  auto it = namesById_.find(id);
+  if (it != namesById_.end()) return it->second;
+  WarnOnce("#" + std::to_string(id), "Animator: unknown parameter id " + std::to_string(id));
+  return {};
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+  if (Value* v = Find(name, AnimatorParameterType::Int)) v->value = static_cast<float>(value);
+}
+void Animator::SetInteger(int32_t id, int value) {
+  if (auto name = NameOf(id); !name.empty()) SetInteger(name, value);
+}
+int Animator::GetInteger(std::string_view name) const {
+  const Value* v = Find(name, AnimatorParameterType::Int);
+  return v ? static_cast<int>(std::lround(v->value)) : 0;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  if (Value* v = Find(name, AnimatorParameterType::Float)) v->value = value;
+}
+void Animator::SetFloat(int32_t id, float value) {
+  if (auto name = NameOf(id); !name.empty()) SetFloat(name, value);
+}
+float Animator::GetFloat(std::string_view name) const {
+  const Value* v = Find(name, AnimatorParameterType::Float);
+  return v ? v->value : 0.0f;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  if (Value* v = Find(name, AnimatorParameterType::Bool)) v->value = value ? 1.0f : 0.0f;
+}
+void Animator::SetBool(int32_t id, bool value) {
+  if (auto name = NameOf(id); !name.empty()) SetBool(name, value);
+}
+bool Animator::GetBool(std::string_view name) const {
+  const Value* v = Find(name, AnimatorParameterType::Bool);
+  return v && v->value != 0.0f;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  if (Value* v = Find(name, AnimatorParameterType::Trigger)) v->value = 1.0f;
+}
+void Animator::SetTrigger(int32_t id) {
+  if (auto name = NameOf(id); !name.empty()) SetTrigger(name);
+}
+void Animator::ResetTrigger(std::string_view name) {
+  if (Value* v = Find(name, AnimatorParameterType::Trigger)) v->value = 0.0f;
+}
+void Animator::ResetTrigger(int32_t id) {
+  if (auto name = NameOf(id); !name.empty()) ResetTrigger(name);
+}
+bool Animator::GetTrigger(std::string_view name) const {
+  const Value* v = Find(name, AnimatorParameterType::Trigger);
+  return v && v->value != 0.0f;
+}
+
+const AnimatorState* Animator::State(std::string_view name) const {
+  if (!controller_) return nullptr;
+  for (const AnimatorState& s : controller_->states)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+  if (layer != -1 && layer != 0) {
+    WarnOnce("layer#" + std::to_string(layer), "Animator: no layer " + std::to_string(layer));
+    return;
+  }
+  if (!State(stateName)) {
+    WarnOnce("state:" + std::string(stateName), "Animator: unknown state \"" + std::string(stateName) + "\"");
+    return;
+  }
+  Enter(std::string(stateName), normalizedTime);
+}
+
+void Animator::Enter(const std::string& state, float normalizedTime) {
+  currentState_ = state;
+  normalizedTime_ = normalizedTime;
+}
+
+float Animator::PoseTime() const {
+  const AnimatorState* state = State(currentState_);
+  if (state && state->loop) return normalizedTime_ - std::floor(normalizedTime_);
+  return std::min(std::max(normalizedTime_, 0.0f), 1.0f);
+}
+
+bool Animator::Holds(const AnimatorTransition& t) const {
+  if (t.from == "*" ? currentState_ == t.to : currentState_ != t.from) return false;
+  if (!t.trigger.empty()) {
+    auto it = values_.find(t.trigger);
+    if (it == values_.end() || it->second.value == 0.0f) return false;
+  }
+  if (!t.parameter.empty()) {
+    auto it = values_.find(t.parameter);
+    if (it == values_.end() || it->second.value != t.equals) return false;
+  }
+  if (t.atEnd && normalizedTime_ < 1.0f) return false;
+  return true;
+}
+
+void Animator::Update() { Step(scene().time().deltaTime); }
+
+void Animator::Step(float dt) {
+  if (!controller_ || currentState_.empty()) return;
+  for (const AnimatorTransition& t : controller_->transitions) {
+    if (!Holds(t)) continue;
+    if (!t.trigger.empty()) values_[t.trigger].value = 0.0f;
+    Enter(t.to, 0.0f);
+    break;
+  }
+  const AnimatorState* state = State(currentState_);
+  if (!state) return;
+  float rate = speed;
+  if (!state->speedParameter.empty()) {
+    auto it = values_.find(state->speedParameter);
+    if (it != values_.end()) rate *= it->second.value;
+  }
+  normalizedTime_ += dt * rate / state->length;
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+// The engine's settings. Keep docs/settings.md in step with this table (a test checks that every
+// key is documented there).
+#include "engine/settings.h"
+
+namespace engine {
+
+namespace {
+
+const std::vector<SettingDefault>& EngineSettingDefaults() {
+  static const std::vector<SettingDefault> kRows = {
+      {"app.id", "com.gym.idle", "application id, as the app store and the attribution log know it", false},
+      {"app.version", "1.0.0", "version text the game reports to its server and the app store", false},
+      {"http.connect_timeout_s", "10", "seconds an HTTP request may take to connect", false},
+      {"http.total_timeout_s", "30", "seconds an HTTP request may take in all", false},
+      {"headless.network_wait_s", "5", "seconds the headless host waits for outstanding requests before it ends", false},
+      {"store.page_prefix", "market://details?id=", "app store page address; the app id is appended", false},
+      {"log.level", "info", "lowest level written to stderr: debug, info, warn or error", false},
+  };
+  return kRows;
+}
+
+}  // namespace
+
+const std::vector<SettingDefault>& SettingDefaults() {
+  static const std::vector<SettingDefault> kAll = [] {
+    std::vector<SettingDefault> rows = EngineSettingDefaults();
+    const std::vector<SettingDefault>& net = NetSettingDefaults();
+    rows.insert(rows.end(), net.begin(), net.end());
+    return rows;
+  }();
+  return kAll;
+}
+
+}  // namespace engine

@@ -1,0 +1,235 @@
+// The SQLite preferences store. Every value lives in memory; Flush writes only what changed, in
+// one transaction, through statements prepared once. The main connection never checkpoints:
+// its commit hook hands that to the Checkpointer once the log is long enough.
+#include <sqlite3.h>
+
+#include <limits>
+#include <string>
+#include <variant>
+
+#include "engine/log.h"
+#include "engine/prefs_store_cached.h"
+#include "engine/prefs_store_sqlite.h"
+
+namespace engine {
+
+namespace {
+
+enum Kind : int { kKindInt = 0, kKindFloat = 1, kKindString = 2 };  // = PrefValue's index
+
+std::string ColumnBytes(sqlite3_stmt* row, int column) {
+  const void* bytes = sqlite3_column_blob(row, column);
+  const int size = sqlite3_column_bytes(row, column);
+  if (bytes == nullptr || size <= 0) return {};
+  return std::string(static_cast<const char*>(bytes), static_cast<size_t>(size));
+}
+
+class SqlitePreferencesStore final : public CachedPreferencesStore {
+ public:
+  SqlitePreferencesStore(std::string path, const SqliteStoreOptions& options)
+      : path_(std::move(path)), options_(options) {
+    Open();
+  }
+
+  ~SqlitePreferencesStore() override {
+    Flush();
+    checkpointer_.reset();
+    if (db_) {
+      // Leaves the file complete on its own; closing the last connection then removes the log.
+      sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    statements_ = {};
+    db_.reset();
+  }
+
+  bool Flush() override {
+    if (!db_) return Failed(unavailableReason_);
+    if (!HasChanges()) return true;
+    std::string error;
+    if (!WriteChanges(&error)) {
+      if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+      return Failed(error);
+    }
+    MarkClean();
+    if (failing_) log::Info("preferences store " + path_ + ": saving again");
+    failing_ = false;
+    return true;
+  }
+
+ private:
+  struct Statements {
+    sqlite::Statement begin, commit, clear, upsert, erase;
+  };
+
+  void Open() {
+    sqlite::OpenedFile file = sqlite::OpenStoreFile(path_, options_.busyTimeoutMs);
+    if (file.state == sqlite::FileState::NotAStore) {
+      std::string moveError;
+      const std::string aside = sqlite::MoveAside(path_, &moveError);
+      if (aside.empty()) {
+        log::Error("preferences store " + path_ + " is not a valid store (" + file.error +
+                   ") and could not be moved aside: " + moveError);
+        BecomeUnavailable("not a valid store and could not be moved aside");
+        return;
+      }
+      log::Error("preferences store " + path_ + " is not a valid store (" + file.error + "); moved it to " + aside +
+                 " and started a fresh store");
+      file = sqlite::OpenStoreFile(path_, options_.busyTimeoutMs);
+    }
+    if (file.state != sqlite::FileState::Ready) {
+      log::Error("preferences store " + path_ + " could not be opened (" + file.error +
+                 "); progress is kept in memory only");
+      BecomeUnavailable(file.error);
+      return;
+    }
+    std::string error;
+    if (!PrepareStatements(file.db.get(), &error) || !LoadAll(file.db.get(), &error)) {
+      log::Error("preferences store " + path_ + " could not be read (" + error + "); progress is kept in memory only");
+      statements_ = {};
+      BecomeUnavailable(error);
+      return;
+    }
+    db_ = std::move(file.db);
+    checkpointer_ = std::make_unique<sqlite::Checkpointer>(path_);
+    sqlite3_wal_hook(db_.get(), &SqlitePreferencesStore::OnCommit, this);
+  }
+
+  void BecomeUnavailable(std::string reason) { unavailableReason_ = "the store could not be opened: " + reason; }
+
+  bool PrepareStatements(sqlite3* db, std::string* error) {
+    statements_.begin = sqlite::Prepare(db, "BEGIN IMMEDIATE", error);
+    statements_.commit = sqlite::Prepare(db, "COMMIT", error);
+    statements_.clear = sqlite::Prepare(db, "DELETE FROM prefs", error);
+    // An upsert rewrites the row in place, where INSERT OR REPLACE deletes and inserts.
+    statements_.upsert = sqlite::Prepare(db,
+                                         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+                                         "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                                         error);
+    statements_.erase = sqlite::Prepare(db, "DELETE FROM prefs WHERE key = ?1", error);
+    return statements_.begin && statements_.commit && statements_.clear && statements_.upsert && statements_.erase;
+  }
+
+  // Rows whose value does not fit their kind (written by something else) are left out, so
+  // they read as missing, and said once.
+  bool LoadAll(sqlite3* db, std::string* error) {
+    sqlite::Statement select = sqlite::Prepare(db, "SELECT key, kind, value FROM prefs", error);
+    if (!select) return false;
+    int skipped = 0;
+    int rc;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+      sqlite3_stmt* row = select.get();
+      std::string key = ColumnBytes(row, 0);
+      const int type = sqlite3_column_type(row, 2);
+      switch (sqlite3_column_int(row, 1)) {
+        case kKindInt: {
+          const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+          if (type == SQLITE_INTEGER && value >= std::numeric_limits<int32_t>::min() &&
+              value <= std::numeric_limits<int32_t>::max()) {
+            LoadValue(std::move(key), static_cast<int32_t>(value));
+            continue;
+          }
+          break;
+        }
+        case kKindFloat:
+          // SQLite keeps a NaN as NULL.
+          if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+            LoadValue(std::move(key), static_cast<float>(sqlite3_column_double(row, 2)));
+            continue;
+          }
+          if (type == SQLITE_NULL) {
+            LoadValue(std::move(key), std::numeric_limits<float>::quiet_NaN());
+            continue;
+          }
+          break;
+        case kKindString:
+          if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            LoadValue(std::move(key), ColumnBytes(row, 2));
+            continue;
+          }
+          break;
+        default:
+          break;
+      }
+      ++skipped;
+    }
+    if (rc != SQLITE_DONE) {
+      *error = sqlite::LastError(db);
+      return false;
+    }
+    if (skipped > 0) {
+      log::Warn("preferences store " + path_ + ": ignored " + std::to_string(skipped) +
+                " entries whose value does not match their kind");
+    }
+    return true;
+  }
+
+  static bool Run(sqlite3* db, sqlite3_stmt* statement, std::string* error) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    *error = sqlite::LastError(db);
+    return false;
+  }
+
+  bool WriteChanges(std::string* error) {
+    sqlite3* db = db_.get();
+    if (!Run(db, statements_.begin.get(), error)) return false;
+    if (clearedAll() && !Run(db, statements_.clear.get(), error)) return false;
+    const bool written = ForEachChange([&](const std::string& key, const PrefValue* value) {
+      if (value == nullptr) {
+        sqlite3_bind_text(statements_.erase.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        return Run(db, statements_.erase.get(), error);
+      }
+      sqlite3_stmt* upsert = statements_.upsert.get();
+      sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      sqlite3_bind_int(upsert, 2, static_cast<int>(value->index()));
+      if (const int32_t* i = std::get_if<int32_t>(value)) {
+        sqlite3_bind_int(upsert, 3, *i);
+      } else if (const float* f = std::get_if<float>(value)) {
+        sqlite3_bind_double(upsert, 3, static_cast<double>(*f));
+      } else {
+        const std::string& text = std::get<std::string>(*value);
+        sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      }
+      return Run(db, upsert, error);
+    });
+    if (!written) return false;
+    return Run(db, statements_.commit.get(), error);
+  }
+
+  // One message per failing streak: the game flushes many times a second.
+  bool Failed(const std::string& why) {
+    if (!failing_) log::Error("preferences store " + path_ + ": changes not saved: " + why);
+    failing_ = true;
+    return false;
+  }
+
+  // Runs inside every commit of the main connection, on the main thread.
+  static int OnCommit(void* self, sqlite3*, const char*, int pagesInLog) {
+    auto* store = static_cast<SqlitePreferencesStore*>(self);
+    if (pagesInLog >= store->options_.checkpointPages) store->checkpointer_->Request();
+    return SQLITE_OK;
+  }
+
+  std::string path_;
+  SqliteStoreOptions options_;
+  sqlite::Connection db_;          // null while unavailable
+  Statements statements_;          // prepared on db_, finalized before it closes
+  std::unique_ptr<sqlite::Checkpointer> checkpointer_;  // set with db_
+  std::string unavailableReason_;  // why db_ is null
+  bool failing_ = false;           // the last Flush failed
+};
+
+}  // namespace
+
+std::unique_ptr<PreferencesStore> OpenSqlitePreferencesStore(const std::string& path) {
+  return OpenSqlitePreferencesStore(path, SqliteStoreOptions{});
+}
+
+std::unique_ptr<PreferencesStore> OpenSqlitePreferencesStore(const std::string& path,
+                                                             const SqliteStoreOptions& options) {
+  return std::make_unique<SqlitePreferencesStore>(path, options);
+}
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+// Save data: every field is read and written in a fixed key order, and a missing key reads as 0.
+// Three marker keys ("NewSave", "TicketLevel4", "CustomerLevel1") tell which upgrades of the
+// store layout have already run, so each migration runs once.
+#include "persistence/save_data.h"
+
+#include <iterator>
+#include <string>
+
+#include "ads/anti_cheating_helper.h"
+#include "data/const_define.h"
+#include "engine/prefs_store.h"
+
+namespace {
+
+constexpr int kCustomerTypeCount = 11;
+
+std::string WorldKey(const char* key, int32_t world) { return key + std::to_string(world); }
+std::string CustomerKey(int32_t customerIndex) { return "CustomerLevel" + std::to_string(customerIndex); }
+
+// Global flags in their store order, with the field each one fills.
+struct FlagKey {
+  const char* key;
+  bool SaveData::*field;
+};
+constexpr FlagKey kFlags[] = {
+    {"IsSoundActive", &SaveData::IsSoundActive},
+    {"IsShakeActive", &SaveData::IsShakeActive},
+    {"FirstLevelUpADClick", &SaveData::FirstLevelUpADClick},
+    {"FirstDoubleBonusADClick", &SaveData::FirstDoubleBonusADClick},
+    {"FTUE_CompleteUpgradeIn15Second", &SaveData::FTUE_CompleteUpgradeIn15Second},
+    {"FTUE_CompleteFirstTotalLevelUp", &SaveData::FTUE_CompleteFirstTotalLevelUp},
+    {"FTUE_CompleteFirstMulti3Bonus", &SaveData::FTUE_CompleteFirstMulti3Bonus},
+    {"FTUE_CompleteFirstDoubleBonus", &SaveData::FTUE_CompleteFirstDoubleBonus},
+    {"FTUE_CompleteClickFitnessPanel", &SaveData::FTUE_CompleteClickFitnessPanel},
+};
+
+template <class Table>
+void TransferLevels(engine::PreferencesStore& store, const std::string& key, const Table& table) {
+  int32_t level = store.GetInt(key, 0);
+  if (level >= 0 && level < static_cast<int32_t>(std::size(table))) store.SetInt(key, table[level]);
+}
+
+}  // namespace
+
+void SaveData::Load() {
+  if (!store_.HasKey("CurrentWorldIndex")) Initialize();
+  if (!store_.HasKey("NewSave")) TransferOldToNewSave();
+  if (!store_.HasKey("TicketLevel4")) InitialWorldByIndex(4);
+  if (!store_.HasKey("CustomerLevel1")) {
+    InitialCustomer();
+    store_.SetInt("ManagerLevel", 0);
+  }
+
+  CurrentWorldIndex = store_.GetInt("CurrentWorldIndex");
+  const int32_t w = CurrentWorldIndex;
+  TicketLevel = store_.GetInt(WorldKey("TicketLevel", w));
+  NewComeFrequencyLevel = store_.GetInt(WorldKey("NewComeFrequencyLevel", w));
+  SpeedLevel = store_.GetInt(WorldKey("SpeedLevel", w));
+  EquipmentLevel = store_.GetInt(WorldKey("EquipmentLevel", w));
+  WaitLineCapacityLevel = store_.GetInt(WorldKey("WaitLineCapacityLevel", w));
+  TotalLevel = store_.GetInt(WorldKey("TotalLevel", w));
+  EnergyDrinkLevel = store_.GetInt(WorldKey("EnergyDrinkLevel", w));
+  AirConditionLevel = store_.GetInt(WorldKey("AirConditionLevel", w));
+  BathRoomLevel = store_.GetInt(WorldKey("BathRoomLevel", w));
+  Gold = store_.GetFloat(WorldKey("Gold", w));
+  CurrentTicketCount = store_.GetFloat(WorldKey("CurrentTicketCount", w));
+
+  for (const FlagKey& flag : kFlags) this->*flag.field = store_.GetInt(flag.key) == 1;
+  Gem = store_.GetInt("Gem");
+  ManagerLevel = store_.GetInt("ManagerLevel");
+
+  CustomerLevelList.clear();
+  for (int32_t i = 1; i <= kCustomerTypeCount; ++i) CustomerLevelList.push_back(store_.GetInt(CustomerKey(i)));
+}
+
+void SaveData::Initialize() {
+  CurrentWorldIndex = 1;
+  store_.SetInt("CurrentWorldIndex", 1);
+  store_.SetInt("IsSoundActive", 1);
+  store_.SetInt("IsShakeActive", 1);
+  store_.SetInt("FirstLevelUpADClick", 1);
+  store_.SetInt("FirstDoubleBonusADClick", 1);
+  for (const FlagKey& flag : kFlags) {
+    std::string_view key = flag.key;
+    if (key.starts_with("FTUE_")) store_.SetInt(key, 0);
+  }
+  store_.SetInt("Gem", 0);
+  for (int32_t w = 1; w <= 4; ++w) InitialWorldByIndex(w);
+  InitialCustomer();
+  store_.SetInt("ManagerLevel", 0);
+  store_.SetInt("NewSave", 1);
+}
+
+void SaveData::InitialWorldByIndex(int32_t w) {
+  store_.SetInt(WorldKey("TicketLevel", w), 1);
+  store_.SetInt(WorldKey("SpeedLevel", w), 1);
+  store_.SetInt(WorldKey("EquipmentLevel", w), 1);
+  store_.SetInt(WorldKey("NewComeFrequencyLevel", w), 1);
+  store_.SetInt(WorldKey("WaitLineCapacityLevel", w), 1);
+  store_.SetInt(WorldKey("TotalLevel", w), 1);
+  store_.SetInt(WorldKey("EnergyDrinkLevel", w), 0);
+  store_.SetInt(WorldKey("AirConditionLevel", w), 0);
+  store_.SetInt(WorldKey("BathRoomLevel", w), 0);
+  store_.SetFloat(WorldKey("CurrentTicketCount", w), 0.0f);
+  store_.SetFloat(WorldKey("Gold", w), ConstDefine::WorldInitialGoldList[w - 1]);
+}
+
+void SaveData::InitialCustomer() {
+  for (int32_t i = 1; i <= kCustomerTypeCount; ++i) store_.SetInt(CustomerKey(i), i <= 3 ? 1 : 0);
+}
+
+void SaveData::TransferOldToNewSave() {
+  // World 4 came after the old numbering, so it never holds old levels.
+  for (int32_t w = 1; w <= 3; ++w) {
+    TransferLevels(store_, WorldKey("NewComeFrequencyLevel", w), ConstDefine::NewComeFrequencyLevelTransfer);
+    TransferLevels(store_, WorldKey("EnergyDrinkLevel", w), ConstDefine::EnergyDrinkLevelTransfer);
+    TransferLevels(store_, WorldKey("AirConditionLevel", w), ConstDefine::AirConditionLevelTransfer);
+    TransferLevels(store_, WorldKey("BathRoomLevel", w), ConstDefine::BathRoomLevelTransfer);
+  }
+  store_.SetInt("NewSave", 1);
+}
+
+void SaveData::Save() {
+  store_.SetInt("CurrentWorldIndex", CurrentWorldIndex);
+  const int32_t w = CurrentWorldIndex;
+  store_.SetInt(WorldKey("TicketLevel", w), TicketLevel);
+  store_.SetInt(WorldKey("SpeedLevel", w), SpeedLevel);
+  store_.SetInt(WorldKey("EquipmentLevel", w), EquipmentLevel);
+  store_.SetInt(WorldKey("NewComeFrequencyLevel", w), NewComeFrequencyLevel);
+  store_.SetInt(WorldKey("WaitLineCapacityLevel", w), WaitLineCapacityLevel);
+  store_.SetInt(WorldKey("TotalLevel", w), TotalLevel);
+  store_.SetInt(WorldKey("EnergyDrinkLevel", w), EnergyDrinkLevel);
+  store_.SetInt(WorldKey("AirConditionLevel", w), AirConditionLevel);
+  store_.SetInt(WorldKey("BathRoomLevel", w), BathRoomLevel);
+  store_.SetFloat(WorldKey("Gold", w), Gold);
+  store_.SetFloat(WorldKey("CurrentTicketCount", w), CurrentTicketCount);
+  for (const FlagKey& flag : kFlags) store_.SetInt(flag.key, this->*flag.field ? 1 : 0);
+  store_.SetInt("Gem", Gem);
+  for (int32_t i = 1; i <= static_cast<int32_t>(CustomerLevelList.size()); ++i)
+    store_.SetInt(CustomerKey(i), CustomerLevelList[i - 1]);
+  store_.SetInt("ManagerLevel", ManagerLevel);
+  store_.Flush();
+}
+
+int32_t SaveData::GetCustomerLevel(int32_t pCustomerindex) const {
+  return CustomerLevelList.at(pCustomerindex - 1);
+}
+
+void SaveData::SetCustomerLevel(int32_t pCustomerIndex, int32_t pLevel) {
+  CustomerLevelList.at(pCustomerIndex - 1) = pLevel;
+}
+
+float CustomerBonusRate(float baseRate, int32_t level) {
+  if (baseRate <= 0.0f) return 0.0f;
+  if (level == 0) return baseRate;
+  return baseRate + static_cast<float>(level - 1) * ConstDefine::ExtraProfitRatePerLevel;
+}
+
+float SaveData::GetExtraGoldRate(int32_t i) const {
+  return CustomerBonusRate(ConstDefine::CustomerTable.at(i).ExtraGoldRate, GetCustomerLevel(i));
+}
+
+float SaveData::GetExtraExpRate(int32_t i) const {
+  return CustomerBonusRate(ConstDefine::CustomerTable.at(i).ExtraExpRate, GetCustomerLevel(i));
+}
+
+int32_t WorldUnlockLevelNeeded(int32_t pWorldIndex, bool isSimple) {
+  int32_t need = ConstDefine::WorldUnlockLevelOfPrevious[pWorldIndex - 2];
+  return isSimple ? need : need * 4;
+}
+
+bool SaveData::CheckUnlockWorld(int32_t pWorldIndex) const {
+  if (pWorldIndex < 2) return true;
+  int32_t level = store_.GetInt(WorldKey("TotalLevel", pWorldIndex - 1), 0);
+  return level >= WorldUnlockLevelNeeded(pWorldIndex, AntiCheatingHelper::isSimple);
+}
+
+float SaveData::GetMaxOfflineTime() const {
+  return static_cast<float>(ManagerLevel) * ConstDefine::ManagerExtraOfflineTimPerLevel +
+         ConstDefine::MaxOffLineTime;
+}

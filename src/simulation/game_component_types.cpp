@@ -1,0 +1,5 @@
+#include "simulation/game_component_types.h"
+
+#include "engine/resources.h"
+
+void RegisterGameComponentTypes(engine::Resources&) {}

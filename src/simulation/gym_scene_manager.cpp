@@ -1,0 +1,419 @@
+// The gym's frame: construction, creation, start-up, scene loading, the frame loop, the fixed
+// step and the pause and quit handling. Everything here runs on the main thread; the save record
+// is written by the operation that changes it, never here.
+#include "simulation/gym_scene_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/const_define.h"
+#include "data/db_manager.h"
+#include "engine/effects.h"
+#include "engine/random.h"
+#include "engine/ui_button.h"
+#include "engine/ui_image.h"
+#include "engine/log.h"
+#include "engine/prefs_store.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "engine/wall_clock.h"
+#include "persistence/time_manager.h"
+#include "ui/sound_manager.h"
+
+GymSceneManager* GymSceneManager::instance = nullptr;
+
+namespace {
+float GoldRateOfLiveManager() {
+  GymSceneManager* manager = GymSceneManager::Instance();
+  return manager ? manager->currentGoldRate : 1.0f;
+}
+}  // namespace
+
+int32_t PartIndexForEquipmentCount(int32_t count) {
+  if (count < 7) return 0;
+  if (count < 13) return 1;
+  if (count <= 18) return 2;
+  return 3;
+}
+
+int32_t SlotCountOfPart(int32_t part) { return 6 * (part + 1); }
+
+int32_t HighLevelModelOfSequencePosition(int32_t order, int32_t equipmentLevel) {
+  if (equipmentLevel <= 24) return 1;
+  if (equipmentLevel <= 48) return order <= equipmentLevel - 25 ? 2 : 1;
+  return order <= equipmentLevel - 49 ? 3 : 2;
+}
+
+GymSceneManager::GymSceneManager(GymSceneObjects sceneObjects, GymScreen gymScreen)
+    : objects(sceneObjects), screen(std::move(gymScreen)) {
+  ShopTabActiveColor = engine::Color32(255, 138, 0, 255);
+  ticketMaxLevel = DBManager::TicketTable.Count();
+  speedMaxLevel = DBManager::SpeedTable.Count();
+  equipmentMaxLevel = DBManager::EquipmentTable.Count();
+  newComeFrequencyMaxLevel = DBManager::NewComeFrequencyTable.Count();
+  waitLineCapacityMaxLevel = DBManager::WaitLineCapacityTable.Count();
+  totalLevelMaxLevel = DBManager::TotalLevelTable.Count();
+  energyDrinkMaxLevel = DBManager::EnergyDrinkTable.Count() - 1;
+  airConditionMaxLevel = DBManager::AirConditionTable.Count() - 1;
+  bathRoomMaxLevel = DBManager::BathRoomTable.Count() - 1;
+  energyDrinkUnlockLevel = 5;
+  airConditionUnlockLevel = 10;
+  bathRoomUnlockLevel = 15;
+  currentGoldRate = 1.0f;
+  gemPlusFreeCount = 1;
+  clickPlane = engine::Plane{engine::Vec3(0.0f, 1.0f, 0.0f), -10.0f};
+  PathPointRoot = objects.PathPointRoot;
+  CustomerRootTransform = objects.CustomerRootTransform;
+  SceneRootTransform = objects.SceneRootTransform;
+}
+
+GymSceneManager::~GymSceneManager() {
+  if (instance == this) {
+    instance = nullptr;
+    SetGoldMultiplierSource(nullptr);
+  }
+}
+
+// ---- Creation ----
+
+void GymSceneManager::Awake() {
+  instance = this;
+  SetGoldMultiplierSource(&GoldRateOfLiveManager);
+  saveData = std::make_unique<SaveData>(*scene().services().prefs);
+  LoadCommonPathPosition();
+  LoadPathPositionByPart();
+  LoadWorld();
+  // Keeping the screen awake is the desktop host's concern; headless there is no screen.
+}
+
+void GymSceneManager::OnDestroy() {
+  if (instance == this) {
+    instance = nullptr;
+    SetGoldMultiplierSource(nullptr);
+  }
+}
+
+namespace {
+engine::Vec3 MarkerPosition(engine::GameObject* root, const std::string& path) {
+  engine::GameObject* marker = root->Find(path);
+  if (!marker) {
+    // Markers are required content, validated when the content loads; a miss here is a bug.
+    engine::log::Error("missing path point marker " + root->name + "/" + path);
+    return engine::Vec3(0.0f);
+  }
+  // Local to PathPointRoot even when the marker sits below a group ("WaitingLine/NewBorn").
+  return root->InverseTransformPoint(marker->position());
+}
+}  // namespace
+
+void GymSceneManager::LoadCommonPathPosition() {
+  newComeStartPosition = MarkerPosition(PathPointRoot, "WaitingLine/NewBorn");
+  exitGymPosition = MarkerPosition(PathPointRoot, "ExitGym");
+  exitGymPosition1 = MarkerPosition(PathPointRoot, "ExitGym1");
+  exitGymPosition2 = MarkerPosition(PathPointRoot, "ExitGym2");
+  exitGymPosition3 = MarkerPosition(PathPointRoot, "ExitGym3");
+  enterGymPosition = MarkerPosition(PathPointRoot, "EnterGym");
+  waitLineCornerPosition = MarkerPosition(PathPointRoot, "WaitingLine/WaitLineCorner1");
+  carPosition1 = MarkerPosition(PathPointRoot, "CarPoint1");
+  carPosition2 = MarkerPosition(PathPointRoot, "CarPoint2");
+  carPosition3 = MarkerPosition(PathPointRoot, "CarPoint3");
+  carPosition4 = MarkerPosition(PathPointRoot, "CarPoint4");
+}
+
+void GymSceneManager::LoadPathPositionByPart() {
+  static constexpr int32_t kPathPointCount[4] = {12, 15, 22, 26};
+  for (int32_t part = 0; part < 4; ++part) {
+    std::string prefix = "part" + std::to_string(part) + "/";
+    pathPositionList[part].clear();
+    for (int32_t n = 0; n < kPathPointCount[part]; ++n)
+      pathPositionList[part].push_back(MarkerPosition(PathPointRoot, prefix + std::to_string(n)));
+    equipmentPositionList[part].clear();
+    for (int32_t s = 0; s < SlotCountOfPart(part); ++s)
+      equipmentPositionList[part].push_back(MarkerPosition(PathPointRoot, prefix + "e" + std::to_string(s)));
+  }
+}
+
+void GymSceneManager::LoadWorld() {
+  saveData->Load();
+  gymEquipmentLevel = DBManager::EquipmentTable.at(saveData->EquipmentLevel).count;
+  gymCustomerCapacity = std::min(gymEquipmentLevel, 24);
+  CurrentPartIndex = PartIndexForEquipmentCount(gymEquipmentLevel);
+  CurrentWorldIndex = saveData->CurrentWorldIndex;
+  currentGoldRate = ConstDefine::GetGoldRate(CurrentWorldIndex);
+  queueCustomerCapacity = DBManager::WaitLineCapacityTable.at(saveData->WaitLineCapacityLevel).count;
+  newComeCustomerGap = DBManager::NewComeFrequencyTable.at(saveData->NewComeFrequencyLevel).gap;
+  ADDoubleBonusOccurAccumulate = 0.0f;
+  ADFlotingBonusAccumulate = 0.0f;
+  IsFloatShowing = false;
+  isDoublingGold = false;
+  isDoublingExp = false;
+  isDoublingSpeed = false;
+  isDoubleShowing = false;
+}
+
+// ---- Scene loading ----
+
+void GymSceneManager::LoadScene() {
+  engine::Scene& s = scene();
+  const int32_t W = CurrentWorldIndex;
+  const int32_t P = CurrentPartIndex;
+  std::string path = "Prefabs/Scene/world" + std::to_string(W) + "_part" + std::to_string(P);
+  currentSceneObject = s.services().resources->Instantiate(s, path, nullptr);
+  currentSceneObject->SetParent(SceneRootTransform, false);
+
+  equipmentObjectList.clear();
+  for (int32_t slot = 0; slot < SlotCountOfPart(P); ++slot) {
+    engine::GameObject* slotObject = currentSceneObject->Find("EquipmentList/" + std::to_string(slot));
+    // Slots not bought yet stay hidden until their equipment is bought.
+    if (slotObject) slotObject->SetActive(false);
+    equipmentObjectList.push_back(slotObject);
+  }
+
+  const int32_t L = gymEquipmentLevel;
+  if (L > 24) {
+    const auto& Q = ConstDefine::NewEquipmentSequence[3];
+    if (L <= 48) {
+      for (int32_t i = 0; i <= L - 25; ++i) ReplaceEquipmentWithHighLevel(Q[i], 2);
+    } else {
+      for (int32_t i = 0; i <= L - 49; ++i) ReplaceEquipmentWithHighLevel(Q[i], 3);
+      if (L <= 71)
+        for (int32_t i = 23; i >= L - 48; --i) ReplaceEquipmentWithHighLevel(Q[i], 2);
+    }
+  }
+
+  airConditionerObject = currentSceneObject->Find("Others/AirConditioner");
+  bathRoomObject = currentSceneObject->Find("Others/BathRoom");
+  energyDrinkObject = currentSceneObject->Find("Others/EnergyDrink");
+
+  emptyEquipmentList.clear();
+  for (int32_t i = 0; i < gymCustomerCapacity; ++i) {
+    int32_t slot = ConstDefine::NewEquipmentSequence[P][i];
+    emptyEquipmentList.push_back(slot);
+    ShowEquipmentAppear(equipmentObjectList[slot]);
+  }
+
+  RestartCarSystem();
+}
+
+void GymSceneManager::ShowEquipmentAppear(engine::GameObject* slotObject) {
+  // Bought equipment is shown (it would otherwise never be seen) and pops in from nothing.
+  slotObject->SetActive(true);
+  engine::Vec3 scale = slotObject->localScale;
+  slotObject->localScale = engine::Vec3(0.0f);
+  scene().tweens().Scale(slotObject, scale, 0.5f).WithEase(engine::Ease::OutBounce);
+}
+
+void GymSceneManager::ReplaceEquipmentWithHighLevel(int32_t pEquipmentIndex, int32_t pUpgradeLevel) {
+  engine::Scene& s = scene();
+  const int32_t kind = ConstDefine::EquipmentLayout[3][pEquipmentIndex];
+  engine::GameObject* old = equipmentObjectList[pEquipmentIndex];
+  s.Destroy(old);  // freed at the end of the frame, so it can still be read below
+
+  std::string level = std::to_string(pUpgradeLevel);
+  std::string path = kind == 1   ? "Prefabs/Equipment/barbell_" + level
+                     : kind == 2 ? "Prefabs/Equipment/runningmachine_" + level
+                                 : "Prefabs/Equipment/yogamat_" + level;
+  engine::GameObject* model = s.services().resources->Instantiate(s, path, nullptr);
+  model->SetParent(old->parent(), false);
+  model->localPosition = kind == 1 ? engine::Vec3(old->localPosition.x, 0.72f, old->localPosition.z)
+                                   : old->localPosition;
+  model->localRotation = old->localRotation;
+  model->name = std::to_string(pEquipmentIndex);
+  model->SetActive(old->activeSelf());
+  equipmentObjectList[pEquipmentIndex] = model;
+}
+
+// ---- Frame loop ----
+
+void GymSceneManager::Update() {
+  UpdateFTUE();
+  UpdateEnterGym();
+  UpdateWaitingLine();
+  UpdateClickAccelarate();
+  UpdateNewComeCustomer();
+  UpdateSpeed();
+  UpdateAD();
+  UpdateDoubleBonus();
+}
+
+void GymSceneManager::FixedUpdate() {
+  _timeInterval += scene().time().fixedDeltaTime;
+  if (_timeInterval > 1800.0f) _timeInterval = 0.0f;
+  if (_timeInterval > 10.0f && _isShortOfCoin) {
+    OnSetFreeLevelUpButton(saveData->TotalLevel >= 10 && IsRewardedAdReady());
+    _isShortOfCoin = false;
+    _timeInterval = 0.0f;
+  }
+}
+
+// ---- Pause, resume, quit ----
+
+void GymSceneManager::WriteOfflineStamps() {
+  // Both stamps go to disk together: a game killed while in the background keeps its gem plus
+  // countdown as well as its offline time.
+  engine::PreferencesStore& store = *scene().services().prefs;
+  store.SetString("OffLineTimeTick", std::to_string(scene().services().clock->LocalTicks()));
+  store.SetInt("RemainTime_GemPlus", gemPlusRemainTime);
+  store.Flush();
+}
+
+void GymSceneManager::OnApplicationPause(bool paused) {
+  if (paused) {
+    alreadyShowOffLineReward = false;
+    WriteOfflineStamps();
+    return;
+  }
+  if (!alreadyShowOffLineReward && CheckNeedShowOffLineRewardByWorld(0)) DelayShowOfflineRewardPanel();
+  int32_t away = TimeManager::Instance() ? TimeManager::Instance()->GetOfflineSeconds() : 0;
+  gemPlusRemainTime = scene().services().prefs->GetInt("RemainTime_GemPlus", 0) - away;
+  StartRemainCountDown();
+}
+
+void GymSceneManager::OnApplicationQuit() {
+  alreadyShowOffLineReward = false;
+  WriteOfflineStamps();
+}
+
+// ---- Start-up ----
+
+void GymSceneManager::Start() {
+  engine::Scene& s = scene();
+  equipmentObjectList.clear();
+  newComeCustomerRandom = newComeCustomerGap;  // the first customer comes one full gap after start
+  queueCustomerList.clear();
+  gymCustomerList.clear();
+  outGymCustomerList.clear();
+  emptyEquipmentList.clear();
+
+  LoadScene();
+  WireButtons();
+
+  // Between the settings buttons and the offline buttons.
+  NextADDoubleBonusGapTime = ConstDefine::DoubleBonusFirstADOccurTime;
+  NextADFloatingBonusGapTime = ConstDefine::FloatingBonusADGapTime * s.services().random->Range(0.7f, 1.3f);
+  if (!saveData->IsSoundActive && SoundManager::Instance()) SoundManager::Instance()->MuteAllSound();
+  std::vector<engine::ColorFlash*> filters;
+  if (objects.MainCamera) objects.MainCamera->GetComponentsInChildren(filters);
+  doubleSpeedEffectController = filters.size() > 0 ? filters[0] : nullptr;
+  doubleSpeedEffectController2 = filters.size() > 1 ? filters[1] : nullptr;
+  if (doubleSpeedEffectController) doubleSpeedEffectController->enabled = false;
+  if (doubleSpeedEffectController2) doubleSpeedEffectController2->enabled = false;
+
+  // After the world buttons.
+  if (!alreadyShowOffLineReward && CheckNeedShowOffLineRewardByWorld(0)) ShowOfflineRewardPanel();
+  RefreshUI();
+  RefreshButtonStatus();
+
+  // After the reward confirm buttons.
+  PlayOpeningFade();
+
+  // After the rating buttons.
+  engine::PreferencesStore& store = *s.services().prefs;
+  if (screen.SignInRedPoint) screen.SignInRedPoint->SetActive(store.GetInt("NewDay", 1) == 1);
+  if (screen.TurnTableRedPoint) screen.TurnTableRedPoint->SetActive(store.GetInt("NewDayForTurnTable", 1) == 1);
+
+  SetCheatInitialCustomers();
+}
+
+void GymSceneManager::PlayOpeningFade() {
+  engine::Image* mask = screen.ChangeWorldMaskImage;
+  mask->gameObject()->SetActive(true);
+  screen.ChangeWorldIconImage->gameObject()->SetActive(false);
+  mask->color = engine::Color(0, 0, 0, 1);
+  engine::GameObject* maskObject = mask->gameObject();
+  engine::TweenManager& tweens = scene().tweens();
+  tweens.Sequence(maskObject->id())
+      .Then(tweens.TweenColor(maskObject->id(), [mask] { return mask->color; },
+                              [mask](engine::Color c) { mask->color = c; }, engine::Color(0, 0, 0, 0), 0.5f)
+                .WithEase(engine::Ease::Linear))
+      .ThenCall([maskObject] { maskObject->SetActive(false); });
+}
+
+void GymSceneManager::WireButtons() {
+  // Handlers of the subsystems that are not built yet are wired when they land; every button
+  // still loses its earlier listeners here, in the order of the screen.
+  auto reset = [](engine::Button* button) {
+    if (button) button->onClick.RemoveAllListeners();
+  };
+  reset(screen.LevelUpButton);
+  reset(screen.TicketButton);
+  reset(screen.FreeTicketButton);
+  reset(screen.FreeSpeedButton);
+  reset(screen.SpeedButton);
+  reset(screen.FreeEquipmentButton);
+  reset(screen.EquipmentButton);
+  for (engine::Button* b : {screen.TicketButton, screen.FreeTicketButton, screen.FreeSpeedButton, screen.SpeedButton,
+                            screen.FreeEquipmentButton, screen.EquipmentButton}) {
+    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) image->MakeMaterialPrivate();
+  }
+  for (engine::Button* b : {screen.FreeTicketButton, screen.FreeSpeedButton, screen.FreeEquipmentButton})
+    b->gameObject()->SetActive(false);
+  reset(screen.NewComeFrequencyButton);
+  reset(screen.WaitLineCapacityButton);
+  reset(screen.EnergyDrinkButton);
+  reset(screen.AirConditionButton);
+  reset(screen.BathRoomButton);
+  reset(screen.OpenFitnessPanelButton);
+  reset(screen.ShopButton);
+  reset(screen.CloseFitnessPanelButton);
+  screen.ShopPanel->SetActive(false);
+  reset(screen.LevelUpADButton);
+  reset(screen.LevelUpCollectButton);
+  reset(screen.CloseLevelUpPanelButton);
+  screen.LevelUpPanel->SetActive(false);
+  reset(screen.ADFloatingButton);
+  reset(screen.OpenSettingPanelButton);
+  reset(screen.CloseSettingPanelButton);
+  reset(screen.SoundOnOffButton);
+  reset(screen.ShakeOnOffButton);
+  reset(screen.ADDoubleBonusButton);
+  reset(screen.OffLineRewardCloseButton);
+  reset(screen.OffLineMulti3Button);
+  reset(screen.OffLineCollectButton);
+  reset(screen.OpenWorldSelectionPanelButton);
+  for (engine::Button* b : screen.ChooseWorldButtonList) reset(b);
+  reset(screen.CloseWorldSelectionPanelButton);
+  screen.ADDoubleProcessImage->fillAmount = 0.0f;
+  reset(screen.RewardPanelCancelButton);
+  reset(screen.CloseRewardConfirmPanelButton);
+  reset(screen.RewardPanelWatchADButton);
+  reset(screen.ManagerTabButton);
+  reset(screen.CustomerTabButton);
+  reset(screen.ClubTabButton);
+  reset(screen.GemPlusButton);
+  reset(screen.GemPlusADButton);
+  reset(screen.GemPlusCloseButton);
+  for (engine::Button* b : screen.CustomerButtonList) reset(b);
+  reset(screen.ManagerButton);
+  reset(screen.RatingPanelYesButton);
+  reset(screen.RatingPanelNoButton);
+  reset(screen.RatingPanelCloseButton);
+  screen.RatingPanel->SetActive(false);
+  screen.GemPlusPanel->SetActive(false);
+}
+
+// ---- Binding to the gym scene ----
+
+GymSceneManager* AttachGymSceneManager(engine::GameObject& gymRoot, std::string* error) {
+  GymSceneObjects found;
+  struct Named {
+    const char* name;
+    engine::GameObject** field;
+  };
+  const Named required[] = {
+      {"PathPointRoot", &found.PathPointRoot},     {"CustomerRoot", &found.CustomerRootTransform},
+      {"SceneRoot", &found.SceneRootTransform},    {"CarContainer", &found.CarContainerTransform},
+      {"MainCamera", &found.MainCamera},           {"UICanvas", &found.UICanvas},
+      {"ClickEffectObject", &found.ClickEffectObject},
+  };
+  for (const Named& n : required) {
+    *n.field = gymRoot.FindDeep(n.name);
+    if (!*n.field) {
+      *error = "the gym scene has no object named " + std::string(n.name);
+      return nullptr;
+    }
+  }
+  GymScreen screen;
+  if (!BuildGymScreen(*found.UICanvas, &screen, error)) return nullptr;
+  return gymRoot.AddComponent<GymSceneManager>(found, std::move(screen));
+}

@@ -1,0 +1,204 @@
+#pragma once
+// The one scene component that owns a running gym. Declared once here; its operations are
+// defined in the folder of the subsystem they belong to (see the banners).
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "persistence/save_data.h"
+#include "simulation/gym_screen.h"
+
+namespace engine {
+class ColorFlash;
+class Camera;
+}  // namespace engine
+
+class CustomerController;
+
+// The scene objects the manager works in, set by the gym scene (found by name when it is bound).
+struct GymSceneObjects {
+  engine::GameObject* PathPointRoot = nullptr;          // parent of every path point marker
+  engine::GameObject* CustomerRootTransform = nullptr;  // parent of every customer
+  engine::GameObject* SceneRootTransform = nullptr;     // parent of the loaded part scene
+  engine::GameObject* CarContainerTransform = nullptr;  // parent of the street traffic
+  engine::GameObject* MainCamera = nullptr;
+  engine::GameObject* UICanvas = nullptr;
+  engine::GameObject* ClickEffectObject = nullptr;      // the tap effect
+};
+
+class GymSceneManager : public engine::Component {
+ public:
+  GymSceneManager(GymSceneObjects objects, GymScreen screen);
+  ~GymSceneManager() override;
+
+  static GymSceneManager* Instance() { return instance; }
+
+  // ---- Frame (simulation/gym_scene_manager.cpp) ----
+  void Awake() override;  // creation
+  void Start() override;  // start-up, before the first frame
+  void Update() override;
+  void FixedUpdate() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
+
+  void LoadCommonPathPosition();
+  void LoadPathPositionByPart();
+  void LoadWorld();
+  void LoadScene();
+  void ReplaceEquipmentWithHighLevel(int32_t pEquipmentIndex, int32_t pUpgradeLevel);
+
+  // ---- Customer flow (simulation/customer_flow.cpp) ----
+  void UpdateEnterGym();
+  void UpdateWaitingLine();
+  void UpdateClickAccelarate();
+  void UpdateNewComeCustomer();
+  void UpdateSpeed();
+  void SetCheatInitialCustomers();
+  void AddNewComeCustomer(bool pStartFromDoor);
+  CustomerController* GenerateNewCustomer();
+  int32_t FindEmptyEquipmentIndex();
+  bool WaitingLineShouldMoveOn();
+  std::vector<engine::Vec3> GetEnterGymPath(engine::Vec3 pStartPosition);
+  std::vector<engine::Vec3> GetPathToEquipment(int32_t pEquipment);
+  std::vector<engine::Vec3> GetPathToExit(int32_t pEquipment);
+  void StartClickSpeedUp();
+  void FinishTrain(CustomerController* pCustomerController);
+  void CompleteTrain(CustomerController* pCustomerController);
+  void WalkOutComplete(CustomerController* pCustomerController);
+
+  // ---- Street traffic (simulation/street_traffic.cpp) ----
+  void RestartCarSystem();
+
+  // ---- Income (economy/income.cpp) ----
+  void AddGold(float pGold);
+  void CostGold(float pGold);
+  void AddGem(int32_t pGem);
+  void CostGem(int32_t pGem);
+  void RefreshUI();
+  static std::string GetNumberStringByValue(float pValue);
+  float CalculateGoldEarnRate(int32_t pWorldIndex);
+  int32_t GetEquipmentLevelByIndex(int32_t pEquipmentIndex);
+  float GetProfitRateByEquipmentIndex(int32_t pEquipmentIndex);
+  void ShowAddGoldEffect(engine::Vec2 pScreenPosition, float pNumber, float pScale);
+  void ShowAddGoldEffectAtCenter(float pGold);
+  void ShowAddGoldEffectAtScreenCenter();
+  void ShowAddGemEffect(float pNumber);
+
+  // ---- Total level (economy/total_level.cpp) ----
+  void RefreshTotalLevelStatus();
+
+  // ---- Facility upgrades (economy/facility_upgrades.cpp) ----
+  void RefreshButtonStatus();
+  void OnSetFreeLevelUpButton(bool pShow);
+
+  // ---- Timed ad bonuses (rewards/timed_bonus.cpp) ----
+  void UpdateAD();
+  void UpdateDoubleBonus();
+  void ShowDoubleSpeedEffectOnEquipment(int32_t pEquipmentIndex);
+  void HideDoubleSpeedEffectOnEquipment(int32_t pEquipmentIndex);
+
+  // ---- Offline reward (rewards/offline_reward.cpp) ----
+  bool CheckNeedShowOffLineRewardByWorld(int32_t pWorldIndex);
+  void ShowOfflineRewardPanel();
+  void DelayShowOfflineRewardPanel();
+
+  // ---- Gem plus (rewards/gem_plus.cpp) ----
+  void StartRemainCountDown();
+
+  // ---- Tutorial (ui/tutorial.cpp) ----
+  void UpdateFTUE();
+
+  // ---- Rewarded ads (ads/rewarded_ads.cpp) ----
+  bool IsRewardedAdReady() const;
+
+  // ---- State ----
+  GymSceneObjects objects;
+  GymScreen screen;                      // the screen references; the canvas owns the objects
+  engine::Color ShopTabActiveColor{0.0f};
+
+  std::unique_ptr<SaveData> saveData;     // the current world's record; owned here
+  engine::GameObject* PathPointRoot = nullptr;
+  engine::GameObject* CustomerRootTransform = nullptr;
+  engine::GameObject* SceneRootTransform = nullptr;
+  engine::GameObject* currentSceneObject = nullptr;         // the part scene; the scene owns it
+  std::vector<engine::GameObject*> equipmentObjectList;     // index = slot
+
+  int32_t ticketMaxLevel = 0, speedMaxLevel = 0, equipmentMaxLevel = 0;
+  int32_t newComeFrequencyMaxLevel = 0, waitLineCapacityMaxLevel = 0, totalLevelMaxLevel = 0;
+  int32_t energyDrinkMaxLevel = 0, airConditionMaxLevel = 0, bathRoomMaxLevel = 0;
+  int32_t energyDrinkUnlockLevel = 0, airConditionUnlockLevel = 0, bathRoomUnlockLevel = 0;
+
+  int32_t CurrentPartIndex = 0;   // 0-3
+  int32_t CurrentWorldIndex = 0;  // 1-4
+  float currentGoldRate = 0.0f;   // the loaded world's gold rate; table money getters apply it
+  int32_t gymCustomerCapacity = 0;
+  int32_t gymEquipmentLevel = 0;
+  int32_t queueCustomerCapacity = 0;
+  float newComeCustomerGap = 0.0f;         // seconds between new customers
+  float newComeCustomerRandom = 0.0f;      // seconds; spawn threshold of this round
+  float newComeCustomerAccumulate = 0.0f;  // seconds since the last spawn
+  bool isClickSpeedingUp = false;
+  float clickSpeedUpAccumulate = 0.0f;     // seconds
+
+  float ADDoubleBonusOccurAccumulate = 0.0f;
+  float NextADDoubleBonusGapTime = 0.0f;
+  float ADFlotingBonusAccumulate = 0.0f;
+  float NextADFloatingBonusGapTime = 0.0f;
+  bool levelUpButtonIsShaking = false;
+  bool IsFloatShowing = false;
+  engine::ColorFlash* doubleSpeedEffectController = nullptr;
+  engine::ColorFlash* doubleSpeedEffectController2 = nullptr;
+  int32_t currentDoubleADType = 0;
+  float ADDoubleBonusSandClock = 0.0f;
+  bool isDoublingGold = false, isDoublingExp = false, isDoublingSpeed = false, isDoubleShowing = false;
+
+  std::vector<CustomerController*> queueCustomerList;   // head first; the scene owns the objects
+  std::vector<CustomerController*> gymCustomerList;
+  std::vector<CustomerController*> outGymCustomerList;
+  std::vector<int32_t> emptyEquipmentList;              // free bought slots, in the order they freed
+
+  std::array<std::vector<engine::Vec3>, 4> pathPositionList;       // per part, local to PathPointRoot
+  std::array<std::vector<engine::Vec3>, 4> equipmentPositionList;  // per part, per slot
+  engine::Vec3 newComeStartPosition{0.0f}, enterGymPosition{0.0f};
+  engine::Vec3 exitGymPosition{0.0f}, exitGymPosition1{0.0f}, exitGymPosition2{0.0f}, exitGymPosition3{0.0f};
+  engine::Vec3 waitLineCornerPosition{0.0f};
+  engine::Vec3 carPosition1{0.0f}, carPosition2{0.0f}, carPosition3{0.0f}, carPosition4{0.0f};
+
+  int32_t gemPlusFreeCount = 0;
+  int32_t gemPlusRemainTime = 0;  // seconds
+  engine::GameObject* airConditionerObject = nullptr;
+  engine::GameObject* bathRoomObject = nullptr;
+  engine::GameObject* energyDrinkObject = nullptr;
+  float noUpdateTimeAccumulate = 0.0f;
+  float floatingBonusGold = 0.0f;
+  engine::Plane clickPlane;
+  std::vector<int32_t> currentCustomerIndexList;
+  std::map<int32_t, engine::GameObject*> doubleSpeedEffectDic;  // slot -> work-hard effect
+  bool alreadyShowOffLineReward = false;
+  float offLineBaseReward = 0.0f;
+  float _timeInterval = 0.0f;   // seconds since the last free-upgrade decision
+  bool _isShortOfCoin = false;  // an upgrade could not be paid since the last decision
+
+ private:
+  void WireButtons();
+  void ShowEquipmentAppear(engine::GameObject* slotObject);
+  void PlayOpeningFade();
+  void WriteOfflineStamps();
+  static GymSceneManager* instance;
+};
+
+// Part of the gym for an equipment count: 0 below 7, 1 below 13, 2 up to 18, else 3.
+int32_t PartIndexForEquipmentCount(int32_t count);
+int32_t SlotCountOfPart(int32_t part);  // 6, 12, 18, 24
+// Model level (1-3) of the slot at position `order` of the part-3 purchase sequence, for an
+// equipment level (1-72).
+int32_t HighLevelModelOfSequencePosition(int32_t order, int32_t equipmentLevel);
+// Adds the gym manager to the object that holds the gym scene ("Scenes/Gym" instance), finding
+// its scene objects and screen by name. nullptr with an error naming what is missing.
+GymSceneManager* AttachGymSceneManager(engine::GameObject& gymRoot, std::string* error);

@@ -1,0 +1,31 @@
+#include "support/game_fixture.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace testing_support {
+
+using namespace std::chrono;
+
+std::string ContentDir() { return std::string(GYM_SOURCE_DIR) + "/content"; }
+
+TestGame::TestGame(GameOptions options)
+    : clock_(sys_days{2026y / 12 / 1} + 9h, "UTC"), store_(engine::MakeMemoryPreferencesStore()) {
+  if (options.prepareStore) options.prepareStore(*store_);
+  SessionOptions sessionOptions;
+  sessionOptions.contentDir = ContentDir();
+  sessionOptions.seed = options.seed;
+  sessionOptions.store = store_.get();
+  sessionOptions.clock = &clock_;
+  std::string error;
+  session_ = GameSession::Create(sessionOptions, settings_, &error);
+  if (!session_) throw std::runtime_error("the test game did not start: " + error);
+}
+
+void TestGame::RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) session_->Frame(1.0f / 60.0f);
+}
+
+void TestGame::RunSeconds(double seconds) { RunFrames(static_cast<int>(std::lround(seconds * 60.0))); }
+
+}  // namespace testing_support

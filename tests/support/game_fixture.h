@@ -1,0 +1,42 @@
+#pragma once
+// A whole game for tests: the real content, an in-memory store that the test may fill before the
+// game starts, a manual wall clock and a fixed seed. Frames step 1/60 s of game time.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/host/game_session.h"
+#include "engine/prefs_store.h"
+#include "engine/settings.h"
+#include "engine/wall_clock.h"
+
+namespace testing_support {
+
+struct GameOptions {
+  uint64_t seed = 7;
+  std::function<void(engine::PreferencesStore&)> prepareStore;  // runs before the game loads
+};
+
+class TestGame {
+ public:
+  explicit TestGame(GameOptions options = {});
+  GameSession& session() { return *session_; }
+  GymSceneManager& gym() { return session_->gym(); }
+  engine::Scene& scene() { return session_->scene(); }
+  engine::PreferencesStore& store() { return *store_; }
+  engine::ManualWallClock& clock() { return clock_; }
+  // Steps whole frames of 1/60 s of game time.
+  void RunSeconds(double seconds);
+  void RunFrames(int frames);
+
+ private:
+  engine::ManualWallClock clock_;
+  std::unique_ptr<engine::PreferencesStore> store_;
+  engine::Settings settings_;
+  std::unique_ptr<GameSession> session_;
+};
+
+std::string ContentDir();
+
+}  // namespace testing_support
