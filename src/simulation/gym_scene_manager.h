@@ -184,6 +184,7 @@ class GymSceneManager : public engine::Component {
   float offLineBaseReward = 0.0f;
   float _timeInterval = 0.0f;   // seconds since the last free-upgrade decision
   bool _isShortOfCoin = false;  // an upgrade could not be paid since the last decision
+  int64_t trainingsFinished = 0;  // FinishTrain calls since the manager was created (reports)
 
  private:
   void WireButtons();

@@ -159,7 +159,7 @@ nlohmann::json GameSession::Report() const {
       {"gymCount", g.gymCustomerList.size()},
       {"outCount", g.outGymCustomerList.size()},
       {"emptyEquipmentCount", g.emptyEquipmentList.size()},
-      {"trainingsFinished", trainingsFinished},
+      {"trainingsFinished", g.trainingsFinished},
       {"gameSeconds", scene_->time().time},
   };
 }

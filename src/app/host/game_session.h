@@ -46,7 +46,6 @@ class GameSession {
   engine::Scene& scene() { return *scene_; }
   GymSceneManager& gym() { return *gym_; }
   nlohmann::json Report() const;
-  int64_t trainingsFinished = 0;
 
  private:
   GameSession() = default;
