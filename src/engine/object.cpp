@@ -29,6 +29,11 @@ size_t GameObject::GetSiblingIndex() const {
   return 0;
 }
 
+void GameObject::SetActive(bool active) {
+  if (active && !active_) scene_->startCheckNeeded_ = true;  // waiting components may start now
+  active_ = active;
+}
+
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)
     if (!o->active_) return false;

@@ -31,8 +31,11 @@ class Component {
 
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
+  // The base versions only note that the component has no per-frame work, so the scene stops
+  // calling them (most components, the UI's among them, have none). An override must not call
+  // the base version.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void FixedUpdate() { noFixedUpdate_ = true; }
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
   virtual void OnDestroy() {}
@@ -46,6 +49,8 @@ class Component {
   GameObject* owner_ = nullptr;
   bool started_ = false;
   bool destroyed_ = false;
+  bool noUpdate_ = false;       // Update is the base version: skipped from now on
+  bool noFixedUpdate_ = false;  // FixedUpdate is the base version: skipped from now on
 };
 
 class GameObject {
@@ -70,7 +75,7 @@ class GameObject {
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;  // active and every parent active
-  void SetActive(bool active) { active_ = active; }
+  void SetActive(bool active);
   bool isMarkedForDestroy() const { return markedForDestroy_; }
 
   // Child by slash path below this object ("EquipmentList/3"); nullptr when any step is missing.

@@ -16,6 +16,7 @@ Scene::~Scene() {
   for (Component* c : components_)
     if (c) c->OnDestroy();
   components_.clear();
+  unstarted_.clear();
   roots_.clear();
 }
 
@@ -64,15 +65,28 @@ void Scene::UnloadObjects() {
   FlushDestroyed();
 }
 
-void Scene::Register(Component* component) { components_.push_back(component); }
+void Scene::Register(Component* component) {
+  components_.push_back(component);
+  unstarted_.push_back(component);
+  startCheckNeeded_ = true;
+}
 
 void Scene::StartPending() {
-  ForEachComponent([](Component* c) {
-    if (!c->started_ && c->isActiveAndEnabled()) {
-      c->started_ = true;
-      c->Start();
+  // Only components that have not started are looked at, and only after something could have
+  // changed for them; one on an inactive object waits for an activation.
+  if (!startCheckNeeded_) return;
+  startCheckNeeded_ = false;
+  std::vector<Component*> waiting;
+  waiting.swap(unstarted_);
+  for (Component* c : waiting) {
+    if (c->destroyed_ || c->started_) continue;
+    if (!c->isActiveAndEnabled()) {
+      unstarted_.push_back(c);
+      continue;
     }
-  });
+    c->started_ = true;
+    c->Start();
+  }
 }
 
 void Scene::Frame(float realDelta) {
@@ -95,7 +109,7 @@ void Scene::Frame(float realDelta) {
     ++steps;
     time_.time = frameStart + std::min(gameDelta, steps * time_.fixedDeltaTime);
     ForEachComponent([](Component* c) {
-      if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+      if (!c->noFixedUpdate_ && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     });
   }
   time_.inFixedStep = false;
@@ -103,7 +117,7 @@ void Scene::Frame(float realDelta) {
   time_.deltaTime = gameDelta;
 
   ForEachComponent([](Component* c) {
-    if (c->started_ && c->isActiveAndEnabled()) c->Update();
+    if (!c->noUpdate_ && c->started_ && c->isActiveAndEnabled()) c->Update();
   });
 
   routines_->Step(gameDelta, realDelta);
@@ -123,6 +137,7 @@ void Scene::Quit() {
 }
 
 void Scene::FlushDestroyed() {
+  if (destroyQueue_.empty()) return;
   // OnDestroy may destroy further objects: keep going until the queue stays empty.
   while (!destroyQueue_.empty()) {
     std::vector<GameObject*> batch;
@@ -143,6 +158,7 @@ void Scene::FlushDestroyed() {
         for (auto& c : o->components_) {
           auto it = std::find(components_.begin(), components_.end(), c.get());
           if (it != components_.end()) *it = nullptr;
+          unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), c.get()), unstarted_.end());
         }
       }
       kept_.erase(std::remove(kept_.begin(), kept_.end(), object), kept_.end());

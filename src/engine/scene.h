@@ -83,6 +83,8 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<GameObject*> kept_;
   std::vector<Component*> components_;  // creation order; nullptr where one was freed
+  std::vector<Component*> unstarted_;   // not started yet, creation order
+  bool startCheckNeeded_ = false;       // a component was added or an object activated
   std::vector<GameObject*> destroyQueue_;
   double fixedAccumulator_ = 0.0;       // seconds of game time not yet stepped
   bool paused_ = false;
