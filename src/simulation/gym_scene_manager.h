@@ -19,6 +19,7 @@ class Camera;
 }  // namespace engine
 
 class CustomerController;
+class FTUEMaskPanelController;
 
 // The scene objects the manager works in, set by the gym scene (found by name when it is bound).
 struct GymSceneObjects {
@@ -91,11 +92,48 @@ class GymSceneManager : public engine::Component {
   void ShowAddGemEffect(float pNumber);
 
   // ---- Total level (economy/total_level.cpp) ----
+  void ClickLevelUpButton();
+  void ClickLevelUpADButton();
+  void ClickLevelUpCollectButton();
+  void CompleteLevelUpMulti3();
+  void HandleTotalLevelUp(float pBonus);
+  void UpgradeTotalLevel();
   void RefreshTotalLevelStatus();
+  void StartLevelUpShaking();
+  void EndLevelUpShaking();
 
   // ---- Facility upgrades (economy/facility_upgrades.cpp) ----
-  void RefreshButtonStatus();
+  void ClickTicketButton();
+  void ClickSpeedButton();
+  void ClickEquipmentButton();
+  void ClickNewComeFrequencyButton();
+  void ClickWaitLineCapacityButton();
+  void ClickEnergyDrinkButton();
+  void ClickAirConditionButton();
+  void ClickBathRoomButton();
+  void OnFreeTicketCallback();
+  void OnFreeSpeedCallback();
+  void OnFreeEquipmentCallback();
+  void UpgradeEquipment();
+  void UpgradeNewcomeFrequency();
+  void UpgradeWaitLineCapacity();
+  void UpgradeEnergyDrink();
+  void UpgradeAirCondition();
+  void UpgradeBathRoom();
+  void SwitchToNewPart(int32_t pNewPartIndex);
+  void ClickFreeTicketButton();
+  void ClickFreeSpeedButton();
+  void ClickFreeEquipmentButton();
   void OnSetFreeLevelUpButton(bool pShow);
+  void RefreshTicketStatus();
+  void RefreshSpeedStatus();
+  void RefreshEquipmentStatus();
+  void RefreshNewComeFrequencyStatus();
+  void RefreshWaitLineCapacityStatus();
+  void RefreshEnergyDrinkStatus();
+  void RefreshAirConditionStatus();
+  void RefreshBathRoomStatus();
+  void RefreshButtonStatus();
 
   // ---- Timed ad bonuses (rewards/timed_bonus.cpp) ----
   void UpdateAD();
@@ -185,6 +223,7 @@ class GymSceneManager : public engine::Component {
   float _timeInterval = 0.0f;   // seconds since the last free-upgrade decision
   bool _isShortOfCoin = false;  // an upgrade could not be paid since the last decision
   int64_t trainingsFinished = 0;  // FinishTrain calls since the manager was created (reports)
+  FTUEMaskPanelController* ftueMaskPanelController = nullptr;  // the tutorial spotlight, on the screen
 
  private:
   void WireButtons();
