@@ -177,6 +177,14 @@ class FileParser {
   const TypeTable& types_;
 };
 
+constexpr size_t kMaxNesting = 16;  // nested prefabs deeper than this are a content mistake
+
+size_t NestingDepth(const NodeProto& node) {
+  size_t depth = 0;
+  for (const NodeProto* n = &node; n->nested; n = &n->nested->root) ++depth;
+  return depth;
+}
+
 // Resolves nested prefab references and rejects nesting cycles.
 class Linker {
  public:
@@ -219,6 +227,11 @@ class Linker {
       }
       if (!Visit(*it->second, error)) return false;
       node.nested = it->second.get();
+      if (NestingDepth(node) > kMaxNesting) {
+        *error = owner.file + ": " + node.pointer + "/prefab: prefabs nested more than " +
+                 std::to_string(kMaxNesting) + " deep";
+        return false;
+      }
     }
     for (auto& child : node.children)
       if (!VisitNode(owner, child, error)) return false;
@@ -240,30 +253,29 @@ struct PendingComponents {
 // node that makes the object, and the overrides are applied from the innermost to the outermost.
 GameObject* BuildObjects(Scene& scene, const NodeProto& node, GameObject* parent,
                          std::vector<PendingComponents>& pending) {
-  const NodeProto* chain[16];
+  const NodeProto* chain[kMaxNesting + 1];  // chain[0] is node, chain[depth - 1] the plain one;
+                                            // LoadAll bounds the depth
   size_t depth = 0;
-  std::vector<const NodeProto*> deepChain;  // only for unusually deep nesting
-  for (const NodeProto* n = &node; n; n = n->nested ? &n->nested->root : nullptr) {
-    if (depth < std::size(chain)) chain[depth] = n;
-    else deepChain.push_back(n);
-    ++depth;
-  }
-  auto at = [&](size_t i) { return i < std::size(chain) ? chain[i] : deepChain[i - std::size(chain)]; };
+  for (const NodeProto* n = &node; n; n = n->nested ? &n->nested->root : nullptr) chain[depth++] = n;
 
-  const NodeProto& plain = *at(depth - 1);
+  const NodeProto& plain = *chain[depth - 1];
   GameObject* object = scene.CreateObject(plain.name, parent);
-  for (size_t i = depth; i-- > 0;) {
-    const NodeProto& n = *at(i);
-    if (n.hasName || i == depth - 1) object->name = n.name;
-    if (n.hasPosition || i == depth - 1) object->localPosition = n.position;
-    if (n.hasRotation || i == depth - 1) object->localRotation = n.rotation;
-    if (n.hasScale || i == depth - 1) object->localScale = n.scale;
-    if (n.hasActive || i == depth - 1) object->SetActive(n.active);
+  object->localPosition = plain.position;
+  object->localRotation = plain.rotation;
+  object->localScale = plain.scale;
+  object->SetActive(plain.active);
+  for (size_t i = depth - 1; i-- > 0;) {
+    const NodeProto& n = *chain[i];
+    if (n.hasName) object->name = n.name;
+    if (n.hasPosition) object->localPosition = n.position;
+    if (n.hasRotation) object->localRotation = n.rotation;
+    if (n.hasScale) object->localScale = n.scale;
+    if (n.hasActive) object->SetActive(n.active);
   }
   for (size_t i = depth; i-- > 0;)
-    if (!at(i)->components.empty()) pending.push_back({object, &at(i)->components});
+    if (!chain[i]->components.empty()) pending.push_back({object, &chain[i]->components});
   for (size_t i = depth; i-- > 0;)
-    for (const NodeProto& child : at(i)->children) BuildObjects(scene, child, object, pending);
+    for (const NodeProto& child : chain[i]->children) BuildObjects(scene, child, object, pending);
   return object;
 }
 

@@ -20,7 +20,8 @@
 // A node with "prefab" is that prefab's tree; its own name, position, rotation, scale and active
 // replace the nested root's when given, and its components and children are added after the
 // nested prefab's own. Unknown keys, wrong types, unknown component types, malformed component
-// fields, a missing nested prefab and nesting cycles are errors of the form
+// fields, a missing nested prefab, nesting cycles and roots nested more than 16 deep are errors
+// of the form
 //   "content/UI/GymScreen.json: /children/2/components/0 (GymScreen/TopBar, Image): <what>".
 //
 // Instantiation builds the whole object tree first and then adds the components in depth-first

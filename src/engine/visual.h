@@ -1,7 +1,8 @@
 #pragma once
 // What the renderer draws for a 3D object: one flat-coloured shape placed by the object's
 // transform. Models are trees of objects with one Visual each; the renderer poses the parts of a
-// model from its Animator by their `part` role.
+// model from the nearest Animator above them by their `part` role: the pose turns or moves the
+// object with the role about its origin, and everything below it (a hat below the head) follows.
 //
 // The shape is centred at the object's origin moved by `offset` (both in the object's local
 // units, so the object's scale applies to them). Sizes by shape:

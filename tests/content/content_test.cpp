@@ -479,6 +479,37 @@ TEST_F(ContentTest, EffectsHaveWhatTheGameSets) {
   EXPECT_FALSE(coin->GetComponent<engine::Image>()->raycastTarget);  // falling coins never take a tap
 }
 
+TEST_F(ContentTest, CoasterSceneHasWhatItsRideUses) {
+  GameObject* coaster = Make("Scenes/Coaster");
+  ASSERT_NE(coaster, nullptr);
+  GameObject* center = coaster->FindDeep("RotateCenterTransform");
+  ASSERT_NE(center, nullptr);
+  EXPECT_NE(coaster->FindDeep("MainCamera")->GetComponent<engine::Camera>(), nullptr);
+  for (const char* name : {"StationStatusText", "QueueStatusText", "GoldText", "NewCustomerFrequencyLevelText",
+                           "StationLevelText", "QueueLevelText", "TicketLevelText", "SpeedLevelText", "CarsLevelText",
+                           "TotalLevelText"})
+    EXPECT_NE(coaster->FindDeep(name) ? coaster->FindDeep(name)->GetComponent<engine::Text>() : nullptr, nullptr) << name;
+  GameObject* progress = coaster->FindDeep("LevelUpProcessImage");
+  ASSERT_NE(progress, nullptr);
+  ASSERT_NE(progress->GetComponent<engine::Image>(), nullptr);
+  EXPECT_NE(progress->GetComponent<engine::Image>()->fillMethod, engine::FillMethod::None);
+  for (const char* name : {"TicketButton", "SpeedButton", "CarsButton", "AddStationCapacityButton",
+                           "AddQueueCapacityButton", "AddNewComeSpeedButton", "LevelUpButton", "BackToGymButton"})
+    EXPECT_NE(coaster->FindDeep(name) ? coaster->FindDeep(name)->GetComponent<engine::Button>() : nullptr, nullptr) << name;
+
+  // A seated rider (local (0, 2.5, 0), scale (1, 10, 1) below a seat) comes out at its normal
+  // size, a little above the seat.
+  GameObject* seat = resources_->Instantiate(scene_, "Prefabs/EmptySeat", center);
+  GameObject* rider = Make("Prefabs/Customer");
+  ASSERT_TRUE(seat && rider);
+  EXPECT_NE(rider->GetComponent<engine::Visual>(), nullptr);  // the renderer the ride colours
+  rider->SetParent(seat, false);
+  rider->localPosition = Vec3(0, 2.5f, 0);
+  rider->localScale = Vec3(1, 10, 1);
+  EXPECT_NEAR(rider->lossyScale().y, 1.0f, 1e-5f);
+  EXPECT_NEAR(rider->position().y - seat->position().y, 0.25f, 1e-5f);
+}
+
 // ---- The screen ----
 
 void CollectNames(const GameObject& o, std::map<std::string, int>* names) {

@@ -209,6 +209,22 @@ TEST_F(ResourcesTest, CycleThroughSeveralFilesIsReported) {
       << error;
 }
 
+TEST_F(ResourcesTest, NestingHasABoundedDepth) {
+  // P1 is P0, P2 is P1, ...: each level nests the one below as its root.
+  Write("Prefabs/P0.json", R"({"name": "Bottom"})");
+  for (int i = 1; i <= 16; ++i)
+    Write("Prefabs/P" + std::to_string(i) + ".json", "{\"prefab\": \"Prefabs/P" + std::to_string(i - 1) + "\"}");
+  std::string error;
+  ASSERT_TRUE(resources_->LoadAll(&error)) << error;
+  Scene scene;
+  EXPECT_EQ(resources_->Instantiate(scene, "Prefabs/P16")->name, "P16");
+
+  Write("Prefabs/P17.json", R"({"prefab": "Prefabs/P16"})");
+  EXPECT_FALSE(resources_->LoadAll(&error));
+  EXPECT_NE(error.find("content/Prefabs/P17.json: /prefab: prefabs nested more than 16 deep"), std::string::npos)
+      << error;
+}
+
 TEST_F(ResourcesTest, FailedLoadKeepsThePreviousPrefabs) {
   Write("Prefabs/Good.json", R"({"name": "Good"})");
   std::string error;

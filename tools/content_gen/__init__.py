@@ -1,0 +1,1 @@
+"""The content generator's pieces; tools/make_content.py drives them."""

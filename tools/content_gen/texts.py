@@ -1,0 +1,82 @@
+"""The English texts of every localization term ("localization/en.json")."""
+
+
+WORLD_TITLES = {1: "City Gym", 2: "Beach Gym", 3: "Forest Gym", 4: "Royal Gym"}
+CUSTOMER_NAMES = {4: "Business Bob", 5: "Student Sue", 6: "Surfer Sam", 7: "Sprinter Kim", 8: "Lady Rose",
+                  9: "Big Tony", 10: "King Leo", 11: "Master Jin"}
+
+TEXTS = {
+    # Terms of the game's rules.
+    "AD is not available": "AD is not available...",
+    "Lv": "Lv.",
+    "MaxLevel": "Max level",
+    "Max": "Max",
+    "LevelUp": "Level up!",
+    "NewComeIncreased": "Visitors +",
+    "CurrentWaiting": "Line: ",
+    "ExtraPrice": "Extra +",
+    "ExtraSpeedRate": "Speed +",
+    "ExtraPriceRate": "Income +",
+    "CurrentWorld": "You are here",
+    "UnlockByWorld1": "Reach the level in City Gym",
+    "UnlockByWorld2": "Reach the level in Beach Gym",
+    "UnlockByWorld3": "Reach the level in Forest Gym",
+    "ManagerDescription": "Offline earnings count for {0} h {1} min",
+    "UnlockForManager": "Hire",
+    "UpgradeForManager": "Upgrade",
+    "CustomerPropertyExtraGold": "Gold +{0}%",
+    "CustomerPropertyExtraExp": "Exp +{0}%",
+    "Unlock": "Unlock",
+    "Upgrade": "Upgrade",
+    "QuestionMark": "???",
+    "DoubleGold": "Double Gold",
+    "DoubleGoldDescription": "Every training pays double gold for 90 seconds.",
+    "DoubleExp": "Double Exp",
+    "DoubleExpDescription": "Every training gives double experience for 90 seconds.",
+    "DoubleSpeed": "Double Speed",
+    "DoubleSpeedDescription": "Your gym works twice as fast for 90 seconds.",
+    # Labels of the screen.
+    "Shop": "Shop", "Club": "Club", "Worlds": "Worlds", "Test": "Test", "Settings": "Settings",
+    "CheckIn": "Daily", "Wheel": "Wheel",
+    "TicketTitle": "Ticket", "SpeedTitle": "Speed", "EquipmentTitle": "Equipment",
+    "NewComeFrequencyTitle": "Visitors", "WaitLineCapacityTitle": "Line", "EnergyDrinkTitle": "Drinks",
+    "AirConditionTitle": "Air Con", "BathRoomTitle": "Bathroom",
+    "FreeUpgrade": "Free",
+    "ShopTitle": "Shop", "ManagerTab": "Manager", "CustomerTab": "Members", "ClubTab": "Club",
+    "ManagerTitle": "Gym Manager", "TopLevel": "Top level", "Locked": "Locked",
+    "ClubTitle": "Fitness Club",
+    "ClubDescription": "Members with a card bring more gold or learn faster. Find them in the Members tab.",
+    "LevelUpTitle": "Level Up", "Multi3": "x3", "FreeMulti3": "Free x3", "Collect": "Collect",
+    "SettingsTitle": "Settings", "Sound": "Sound", "Shake": "Vibration", "VersionLabel": "Gym 1.0",
+    "OfflineRewardTitle": "Welcome back", "OfflineRewardDescription": "Your gym earned while you were away",
+    "WorldSelectionTitle": "Worlds",
+    "DoubleBonusTitle": "Bonus", "Watch": "Watch", "FreeTry": "Free", "NoThanks": "No, thanks",
+    "GemPlusTitle": "Free Gems", "GemPlusDescription": "Watch an ad for up to 100 gems",
+    "RatingTitle": "Enjoying the gym?", "RatingQuestion": "Would you rate us in the store?",
+    "RateYes": "Rate", "RateNo": "Later",
+    "CheckInTitle": "Daily Gift", "Claim": "Claim", "ClaimDouble": "x2", "ComeBackTomorrow": "Come back tomorrow!",
+    "TurnTableTitle": "Lucky Wheel", "FreeSpin": "Free", "Spin": "Spin",
+    "DoubleExpRunning": "Double Exp!",
+    "CoasterStation": "Station", "CoasterQueue": "Queue", "CoasterTicket": "Ticket", "CoasterSpeed": "Speed",
+    "CoasterCars": "Seats", "CoasterNewComers": "Visitors", "CoasterLevelUp": "Level up",
+}
+for _i in range(1, 8):
+    TEXTS[f"Day{_i}"] = f"Day {_i}"
+for _w, _title in WORLD_TITLES.items():
+    TEXTS[f"World{_w}Title"] = _title
+    # Followed directly by "Unlock" where a member needs this world: "Open Beach Gym to Unlock".
+    TEXTS[f"World{_w}Name"] = f"Open {_title} to "
+for _t, _name in CUSTOMER_NAMES.items():
+    TEXTS[f"Customer{_t}Name"] = _name
+
+
+def terms_in(document, found):
+    if isinstance(document, dict):
+        if document.get("type") == "Text" and document.get("term"):
+            found.add(document["term"])
+        for value in document.values():
+            terms_in(value, found)
+    elif isinstance(document, list):
+        for value in document:
+            terms_in(value, found)
+    return found
