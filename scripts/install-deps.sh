@@ -13,7 +13,7 @@ packages=(
   libprotobuf-dev protobuf-compiler
   nettle-dev
   libcurl4-openssl-dev libcpp-httplib-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri mesa-utils
 )

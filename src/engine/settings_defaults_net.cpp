@@ -8,6 +8,8 @@ namespace engine {
 const std::vector<SettingDefault>& NetSettingDefaults() {
   static const std::vector<SettingDefault> kRows = {
       // ---- game server ----
+      {"server.connect", "false",
+       "send the start-up login and the events to server.url (gym --server URL turns it on)", false},
       {"server.url", "http://127.0.0.1:8080/",
        "base address of the game server; messages go to <base>api/sendMessage", false},
       {"server.message_key", "K4827_tavro_secretwork",

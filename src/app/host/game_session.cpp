@@ -1,9 +1,12 @@
 #include "app/host/game_session.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "ads/anti_cheating_helper.h"
 #include "engine/audio.h"
+#include "engine/http.h"
 #include "engine/localization.h"
 #include "engine/log.h"
 #include "engine/prefs_store.h"
@@ -12,6 +15,7 @@
 #include "engine/settings.h"
 #include "engine/ui_event_system.h"
 #include "engine/wall_clock.h"
+#include "net/network_objects.h"
 #include "persistence/time_manager.h"
 #include "simulation/game_component_types.h"
 #include "simulation/gym_scene_manager.h"
@@ -24,6 +28,7 @@ struct GameSession::Services {
   std::unique_ptr<engine::Resources> resources;
   std::unique_ptr<engine::Localization> localization;
   std::unique_ptr<engine::SilentAudio> silentAudio;
+  std::unique_ptr<engine::HttpClient> http;
   engine::Settings settings;
 };
 
@@ -77,6 +82,9 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
     audio = services->silentAudio.get();
   }
 
+  if (options.connectToServer)
+    services->http = std::make_unique<engine::HttpClient>(engine::HttpOptionsFromSettings(services->settings));
+
   engine::Services sceneServices;
   sceneServices.clock = clock;
   sceneServices.random = services->random.get();
@@ -85,6 +93,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   sceneServices.localization = services->localization.get();
   sceneServices.audio = audio;
   sceneServices.settings = &services->settings;
+  sceneServices.http = services->http.get();
   session->scene_ = std::make_unique<engine::Scene>(sceneServices);
   engine::Scene& scene = *session->scene_;
   if (services->silentAudio) services->silentAudio->SetTimeSource(&scene.time());
@@ -94,6 +103,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   // game looks at the pointer; then the services the gym calls; the gym last.
   scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
   scene.CreateObject("TimeManager")->AddComponent<TimeManager>();
+  if (options.connectToServer && !CreateNetworkObjects(scene, NetworkSetup{options.dataDir}, error)) return nullptr;
   CreateSoundManager(scene);
 
   engine::GameObject* gymRoot = services->resources->Instantiate(scene, "Scenes/Gym");
@@ -112,6 +122,7 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Frame(float realDelta) {
+  if (services_->http) services_->http->DeliverCompleted();
   scene_->Frame(realDelta);
   if (pendingRelease_) {
     scene_->input().PointerUp(*pendingRelease_);
@@ -121,6 +132,10 @@ void GameSession::Frame(float realDelta) {
 
 void GameSession::Quit() {
   scene_->Quit();
+  if (services_->http) {
+    auto budget = std::chrono::duration<double>(services_->settings.GetDouble("headless.network_wait_s"));
+    services_->http->DeliverUntilIdle(std::chrono::duration_cast<std::chrono::milliseconds>(budget));
+  }
   scene_->services().prefs->Flush();
 }
 
@@ -161,5 +176,8 @@ nlohmann::json GameSession::Report() const {
       {"emptyEquipmentCount", g.emptyEquipmentList.size()},
       {"trainingsFinished", g.trainingsFinished},
       {"gameSeconds", scene_->time().time},
+      {"isServerController", AntiCheatingHelper::isServerController},
+      {"isSimple", AntiCheatingHelper::isSimple},
+      {"difRatioa", AntiCheatingHelper::difRatioa},
   };
 }

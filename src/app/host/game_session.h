@@ -26,6 +26,7 @@ struct SessionOptions {
   engine::PreferencesStore* store = nullptr;  // injected store (tests); outlives the session
   engine::WallClock* clock = nullptr;  // injected clock; the system clock when null
   engine::AudioSystem* audio = nullptr;  // injected audio backend; silent when null
+  bool connectToServer = false;  // the login and events go to the settings' server
 };
 
 class GameSession {
@@ -38,6 +39,8 @@ class GameSession {
 
   void Frame(float realDelta);
   void Pause(bool paused) { scene_->Pause(paused); }
+  // The quit handling, then a bounded wait (headless.network_wait_s) for replies in flight, so
+  // what they change is in the final state.
   void Quit();
   // Presses the named screen control as a finger would: pointer down over its centre now and up
   // at the next frame. False when no active control of that name is on screen.

@@ -10,15 +10,25 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
   if (!cl.settingsFile.empty() && !setup->settings.LoadFile(cl.settingsFile, error)) return false;
   for (const std::string& assignment : cl.settingOverrides)
     if (!setup->settings.Override(assignment, error)) return false;
-  if (!cl.serverUrl.empty()) setup->settings.Set("server.url", cl.serverUrl);
+  if (!cl.serverUrl.empty()) {
+    // The reference server serves the messages, the time page and the time service alike.
+    std::string base = cl.serverUrl.back() == '/' ? cl.serverUrl : cl.serverUrl + "/";
+    setup->settings.Set("server.url", base);
+    setup->settings.Set("server.time_page_url", base);
+    setup->settings.Set("time_service.url", base.substr(0, base.size() - 1));
+    setup->settings.Set("server.connect", "true");
+  }
 
   const std::string& level = setup->settings.Get("log.level");
-  engine::log::Configure(level == "debug"  ? engine::log::Level::Debug
-                         : level == "warn"  ? engine::log::Level::Warn
-                         : level == "error" ? engine::log::Level::Error
-                                            : engine::log::Level::Info);
+  auto parsed = engine::log::ParseLevel(level);
+  if (!parsed) {
+    *error = "log.level must be debug, info, warn or error, got '" + level + "'";
+    return false;
+  }
+  engine::log::Configure(*parsed);
   setup->session.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
   setup->session.contentDir = cl.contentDir.empty() ? GYM_CONTENT_DIR : cl.contentDir;
   setup->session.seed = cl.seed;
+  setup->session.connectToServer = setup->settings.GetBool("server.connect");
   return true;
 }

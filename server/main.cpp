@@ -1,0 +1,71 @@
+// gym-server: the reference game server. See docs/server.md.
+#include <pthread.h>
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/log.h"
+#include "engine/wall_clock.h"
+#include "server/game_server.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"gym-server: the game's reference server (messages, time service, time page)"};
+  const ServerConfig defaults;
+  ServerConfig flags;  // the values given on the command line
+  std::string configFile;
+  std::vector<std::string> allowEvents;
+  app.add_option("--config", configFile, "JSON settings file (see docs/server.md); flags override it");
+  auto* bind = app.add_option("--bind", flags.bindAddress, "address to listen on")->capture_default_str();
+  auto* port = app.add_option("--port", flags.port, "port to listen on (0: any free port)")->capture_default_str();
+  auto* dataDir = app.add_option("--data-dir", flags.dataDir, "directory of records.sqlite3")->capture_default_str();
+  auto* difficulty = app.add_option("--difficulty", flags.difficulty, "difficulty of login replies (1: simple mode)")
+                         ->capture_default_str();
+  auto* difRatio = app.add_option("--dif-ratio", flags.difRatio, "experience damping ratio of login replies")
+                       ->capture_default_str();
+  auto* allow = app.add_option("--allow-event", allowEvents,
+                               "event let through (repeatable; \"*\" all, a trailing \"*\" a prefix); default all");
+  bool holdAllEvents = false;
+  auto* holdAll = app.add_flag("--hold-all-events", holdAllEvents, "let no event through");
+  CLI11_PARSE(app, argc, argv);
+
+  ServerConfig config = defaults;
+  if (!configFile.empty()) {
+    std::string error;
+    if (!LoadServerConfigFile(configFile, config, &error)) {
+      std::cerr << "gym-server: " << error << "\n";
+      return 2;
+    }
+  }
+  if (bind->count()) config.bindAddress = flags.bindAddress;
+  if (port->count()) config.port = flags.port;
+  if (dataDir->count()) config.dataDir = flags.dataDir;
+  if (difficulty->count()) config.difficulty = flags.difficulty;
+  if (difRatio->count()) config.difRatio = flags.difRatio;
+  if (allow->count()) config.allowedEvents = allowEvents;
+  if (holdAll->count()) config.allowedEvents.clear();
+
+  engine::log::Configure(engine::log::Level::Info);
+  // Signals go to this thread alone (blocked before any server thread exists, which inherit
+  // the mask), so sigwait below sees them and the server stops cleanly.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  std::unique_ptr<engine::WallClock> clock = engine::MakeSystemWallClock();
+  GameServer server(config, *clock);
+  std::string error;
+  if (!server.Start(&error)) {
+    std::cerr << "gym-server: " << error << "\n";
+    return 1;
+  }
+  int received = 0;
+  sigwait(&signals, &received);
+  engine::log::Info("gym-server stopping");
+  server.Stop();
+  return 0;
+}

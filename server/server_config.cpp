@@ -1,0 +1,75 @@
+#include "server/server_config.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "net/text_encoding.h"
+
+namespace {
+
+bool Fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+}  // namespace
+
+bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::string* error) {
+  std::ifstream in(path);
+  if (!in) return Fail(error, path + ": cannot be read");
+  std::stringstream content;
+  content << in.rdbuf();
+  const nlohmann::json json = nlohmann::json::parse(content.str(), nullptr, false);
+  if (!json.is_object()) return Fail(error, path + ": not a JSON object");
+  for (const auto& [key, value] : json.items()) {
+    const std::string where = path + ": key \"" + key + "\"";
+    if (key == "bind" && value.is_string()) {
+      config.bindAddress = value.get<std::string>();
+    } else if (key == "port" && value.is_number_integer()) {
+      config.port = value.get<int>();
+    } else if (key == "data_dir" && value.is_string()) {
+      config.dataDir = value.get<std::string>();
+    } else if (key == "message_key" && value.is_string()) {
+      config.messageKey = value.get<std::string>();
+    } else if (key == "difficulty" && value.is_number_integer()) {
+      config.difficulty = value.get<int32_t>();
+    } else if (key == "dif_ratio" && value.is_number()) {
+      config.difRatio = value.get<float>();
+    } else if (key == "max_body_bytes" && value.is_number_unsigned()) {
+      config.maxBodyBytes = value.get<size_t>();
+    } else if (key == "allowed_events" && value.is_array()) {
+      config.allowedEvents.clear();
+      for (const auto& name : value) {
+        if (!name.is_string()) return Fail(error, where + ": every entry must be a text");
+        config.allowedEvents.push_back(name.get<std::string>());
+      }
+    } else if (key == "bind" || key == "port" || key == "data_dir" || key == "message_key" ||
+               key == "difficulty" || key == "dif_ratio" || key == "max_body_bytes" ||
+               key == "allowed_events") {
+      return Fail(error, where + ": wrong type of value");
+    } else {
+      return Fail(error, where + ": unknown setting");
+    }
+  }
+  return true;
+}
+
+bool ValidateServerConfig(const ServerConfig& config, std::string* error) {
+  if (config.messageKey.empty() || !IsAscii(config.messageKey))
+    return Fail(error, "message_key: must be a non-empty ASCII text");
+  if (config.port < 0 || config.port > 65535) return Fail(error, "port: must be 0 to 65535");
+  if (config.maxBodyBytes < 256) return Fail(error, "max_body_bytes: must be at least 256");
+  return true;
+}
+
+bool IsEventAllowed(const ServerConfig& config, const std::string& eventName) {
+  for (const std::string& pattern : config.allowedEvents) {
+    if (pattern == "*" || pattern == eventName) return true;
+    if (!pattern.empty() && pattern.back() == '*' &&
+        eventName.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0)
+      return true;
+  }
+  return false;
+}

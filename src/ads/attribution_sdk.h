@@ -1,0 +1,67 @@
+#pragma once
+// The two attribution SDKs the game reports to, behind interfaces of our own: the attribution
+// SDK (events by name) and the conversion SDK (events by name with a value map). The only
+// implementations here are simulations that append every call to one event log of JSON lines
+// in the data directory, so a person or a test can read what the game reported and when.
+//
+// One line per call, fields in this order:
+//   {"seq":1,"utc":"2024-03-07T17:05:09.000Z","game_time":12.5,"sdk":"conversion",
+//    "call":"event","name":"WORLD2_Level20","values":{"WORLD2_Level20":"1"}}
+// Keys are never written; a call that takes one records "key_fingerprint", the first 16 hex
+// digits of the key's SHA-256.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class WallClock;
+struct Time;
+}  // namespace engine
+
+class AttributionSdk {
+ public:
+  virtual ~AttributionSdk() = default;
+  virtual void GetInstance(std::string_view apiKey) = 0;  // the SDK's instance for this key
+  virtual void OptIn(std::string_view parameter) = 0;
+  virtual void Connect() = 0;  // the SDK reports the install by itself from here on
+  virtual void SendEvent(std::string_view eventName) = 0;
+};
+
+class ConversionSdk {
+ public:
+  using ValueMap = std::map<std::string, std::string>;
+  virtual ~ConversionSdk() = default;
+  // appId empty: none; withCallbackReceiver false: nobody receives the SDK's callbacks.
+  virtual void InitSdk(std::string_view devKey, std::string_view appId, bool withCallbackReceiver) = 0;
+  virtual void StartSdk() = 0;
+  virtual void SendEvent(std::string_view eventName, const ValueMap& values) = 0;
+  virtual void Log(std::string_view tag, std::string_view message) = 0;  // the SDK's own log
+};
+
+// The JSON-lines file both simulations write. Lines are appended and flushed one by one; a
+// write that fails is reported once in the game log and the game goes on.
+class SdkEventLog {
+ public:
+  // clock and time (the scene's) stamp each line; either may be null, and is then left out.
+  SdkEventLog(std::string path, const engine::WallClock* clock, const engine::Time* time);
+  void Append(std::string_view sdk, std::string_view call, nlohmann::ordered_json fields = {});
+  const std::string& path() const { return path_; }
+
+  // The first 16 hex digits of SHA-256 of key: enough to tell keys apart, nothing to recover.
+  static std::string KeyFingerprint(std::string_view key);
+
+ private:
+  std::string path_;
+  const engine::WallClock* clock_;
+  const engine::Time* time_;
+  std::mutex mutex_;
+  int64_t sequence_ = 0;
+  bool reportedFailure_ = false;
+};
+
+std::unique_ptr<AttributionSdk> MakeSimulatedAttributionSdk(std::shared_ptr<SdkEventLog> log);
+std::unique_ptr<ConversionSdk> MakeSimulatedConversionSdk(std::shared_ptr<SdkEventLog> log);

@@ -1,0 +1,48 @@
+#include "net/login_manager.h"
+
+#include "engine/log.h"
+#include "engine/prefs_store.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+#include "net/pb_request_manager.h"
+
+void LoginManager::Awake() { active_ = this; }
+
+void LoginManager::OnDestroy() {
+  if (active_ == this) active_ = nullptr;
+}
+
+void LoginManager::TrackStartLevelTime() {
+  if (active_ != nullptr && active_->scene().services().prefs != nullptr)
+    (void)active_->scene().services().prefs->GetString("InstallTime");  // read, as ever; unused
+  if (PBRequestManager::Instance) PBRequestManager::Instance->RequestLogin(PBLoginCallBack);
+  isServerController = true;
+}
+
+void LoginManager::PBLoginCallBack(const protobuf::Login& data) {
+  if (active_ == nullptr) {
+    engine::log::Error("LoginManager.PBLoginCallBack: no LoginManager is running; the reply is dropped");
+    return;
+  }
+  const engine::Services& services = active_->scene().services();
+  const RegionalDateFormat forms = RegionalDateFormat::FromSettings(*services.settings);
+  const std::optional<CivilTime> parsed = forms.ParseLenient(data.firstlogintime());
+  if (!parsed) {
+    engine::log::Error("LoginManager.PBLoginCallBack: firstLoginTime \"" + data.firstlogintime() +
+                       "\" is not a date and time");
+    return;
+  }
+  installTime = *parsed;
+  const std::string installTimeStr = forms.FormatGeneral(*parsed);
+  services.prefs->SetString("SecurityInstallTime", installTimeStr);
+  engine::log::Error("3  installTimeStr ============" + installTimeStr);
+  isSimple = data.difficulty() == 1;
+  difRatioa = data.difratio();
+}
+
+void LoginManager::ResetState() {
+  installTime.reset();
+  isServerController = false;
+  isSimple = false;
+  difRatioa = 0.0f;
+}

@@ -1,0 +1,77 @@
+// The gym-server program itself: its command line, and a clean stop on SIGTERM.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+std::string ServerBinary() {
+  const char* dir = std::getenv("GYM_BIN_DIR");
+  return std::string(dir ? dir : GYM_TEST_BINARY_DIR) + "/server/gym-server";
+}
+
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST(ServerMainTest, HelpNamesTheOptions) {
+  FILE* out = popen((ServerBinary() + " --help").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, out)) text += buffer;
+  EXPECT_EQ(pclose(out), 0);
+  for (const char* option : {"--port", "--data-dir", "--bind", "--config", "--difficulty", "--allow-event"})
+    EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+TEST(ServerMainTest, ServesOnTheGivenPortAndStopsCleanlyOnSigterm) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "gym-server-main-XXXXXX").string();
+  const std::string dataDir = mkdtemp(pattern.data());
+  const int port = FreePort();
+  const std::string binary = ServerBinary();
+  const std::string portText = std::to_string(port);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(binary.c_str(), binary.c_str(), "--port", portText.c_str(), "--data-dir", dataDir.c_str(),
+          "--difficulty", "1", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  httplib::Client client("127.0.0.1", port);
+  int status = -1;
+  for (int attempt = 0; attempt < 200 && status < 0; ++attempt) {
+    if (auto page = client.Get("/gettime.php")) status = page->status;
+    else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(status, 200);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dataDir) / "records.sqlite3"));
+
+  kill(child, SIGTERM);
+  int exit = 0;
+  waitpid(child, &exit, 0);
+  EXPECT_TRUE(WIFEXITED(exit));
+  EXPECT_EQ(WEXITSTATUS(exit), 0);
+  std::filesystem::remove_all(dataDir);
+}
+
+}  // namespace
