@@ -1,5 +1,8 @@
-// Rewarded ads as the gym asks for them.
+// Rewarded ads as the gym asks for them: straight from the ads manager, not through the router,
+// because the free-upgrade offer only needs to know whether an ad could be shown.
+#include "ads/ads_manager.h"
 #include "simulation/gym_scene_manager.h"
 
-// No ads manager yet: no rewarded ad is ever ready.
-bool GymSceneManager::IsRewardedAdReady() const { return false; }
+bool GymSceneManager::IsRewardedAdReady() const {
+  return AdsManager::instance && AdsManager::instance->isRewardedAdsReady();
+}

@@ -1,4 +1,220 @@
-// Income: gold and gems, their labels and the earn rate.
-#include "simulation/gym_scene_manager.h"
+// Income: gold and gems, their labels, the earn-rate estimate, the piece levels and the small
+// effects that show a gain. Every change of a balance updates its label and writes the whole save
+// at once (there is no other copy of the balances); spending never checks the balance, its
+// callers do. Money is 32-bit float arithmetic throughout, as the balances are.
+#include <algorithm>
+#include <string>
 
-void GymSceneManager::RefreshUI() {}
+#include "data/const_define.h"
+#include "data/db_manager.h"
+#include "economy/number_format.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/prefs_store.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "simulation/gym_scene_manager.h"
+#include "ui/sound_manager.h"
+
+namespace {
+
+constexpr const char* kGainTextPrefab = "Prefabs/Effect/AddGoldUIEffect";
+constexpr const char* kMoneyBurstPrefab = "Prefabs/Effect/Money_double";
+constexpr float kGainTextMoveSeconds = 0.7f;
+constexpr float kGainTextLifeSeconds = 1.0f;
+constexpr float kMoneyBurstLifeSeconds = 4.0f;
+constexpr float kSecondMoneyBurstDelay = 0.2f;
+// Share of the busiest possible gym that the earn-rate estimate assumes.
+constexpr float kEarnRateBusyShare = 0.65f;
+
+// Piece level (1-3) of the piece at `position` in its part's purchase order (-1: not in it) for a
+// gym equipment level L: pieces 1-24 are bought at level 1, then raised one by one in that order
+// to level 2 (L 25-48) and level 3 (L 49-72).
+int32_t PieceLevel(int32_t position, int32_t equipmentLevel) {
+  if (equipmentLevel < 25) return 1;
+  if (equipmentLevel <= 48) return position + 24 < equipmentLevel ? 2 : 1;
+  return position + 48 < equipmentLevel ? 3 : 2;
+}
+
+// Gold per second if 65 % of the piece-level payments of a gym are made: the equipment count
+// stands for the sum of the piece levels, trainingSeconds for the training time of one.
+float GoldEarnRate(float fee, float extraFee, float bathRoomRate, int32_t equipmentCount, float trainingSeconds,
+                   float airConditionRate) {
+  return (extraFee + fee) * (1.0f + bathRoomRate) *
+         ((static_cast<float>(equipmentCount) / trainingSeconds) * (1.0f + airConditionRate) * kEarnRateBusyShare);
+}
+
+bool IsTallScreen(float width, float height) { return height / width > 2.0f; }
+
+engine::Vec2 ScreenSize(engine::Scene& scene) {
+  return {static_cast<float>(scene.input().screenWidth()), static_cast<float>(scene.input().screenHeight())};
+}
+
+// A screen point (pixels) in the canvas units the screen's layout works in.
+engine::Vec2 CanvasPoint(const GymScreen& screen, engine::Vec2 screenPoint) {
+  return screen.canvas ? screenPoint / screen.canvas->ScaleFactor() : screenPoint;
+}
+
+// The floating "+amount" text: it appears with its centre on `from`, glides to `to` (screen
+// points) and is removed a little after it arrives. Both the move and the removal belong to the
+// text itself, so a text that goes with its layer takes them along.
+void ShowGainText(GymSceneManager& gym, engine::GameObject* layer, engine::Vec2 from, engine::Vec2 to, float scale,
+                  const std::string& text, const engine::Color* color) {
+  engine::Scene& scene = gym.scene();
+  engine::GameObject* effect = scene.services().resources->Instantiate(scene, kGainTextPrefab, layer);
+  if (!effect) return;  // Instantiate has said which prefab is missing
+  effect->localScale = engine::Vec3(scale);
+  if (auto* label = effect->GetComponentInChildren<engine::Text>()) {
+    label->text = text;
+    if (color) label->color = *color;
+  }
+  if (auto* rect = effect->GetComponent<engine::RectTransform>()) {
+    rect->SetPivotInCanvas(CanvasPoint(gym.screen, to));
+    engine::Vec2 arrival = rect->anchoredPosition();
+    rect->SetPivotInCanvas(CanvasPoint(gym.screen, from));
+    scene.tweens().LocalMove(effect, engine::Vec3(arrival, effect->localPosition.z), kGainTextMoveSeconds);
+  }
+  scene.routines().StartDelayed(effect->id(), "RemoveGainText", kGainTextLifeSeconds,
+                                [&scene, effect] { scene.Destroy(effect); });
+}
+
+// One burst of coins at a world point, removed once its particles have fallen.
+void ShowMoneyBurst(engine::Scene& scene, engine::Vec3 worldPoint) {
+  engine::GameObject* burst = scene.services().resources->Instantiate(scene, kMoneyBurstPrefab, nullptr);
+  if (!burst) return;
+  burst->SetPosition(worldPoint);
+  scene.routines().StartDelayed(burst->id(), "RemoveMoneyBurst", kMoneyBurstLifeSeconds,
+                                [&scene, burst] { scene.Destroy(burst); });
+}
+
+void PlayAddGoldSound() {
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX_AddGold();
+}
+
+}  // namespace
+
+// ---- Balances ----
+
+void GymSceneManager::AddGold(float pGold) {
+  saveData->Gold += pGold;
+  screen.GoldText->text = GetNumberStringByValue(saveData->Gold);
+  PlayAddGoldSound();
+  RefreshButtonStatus();
+  saveData->Save();
+}
+
+void GymSceneManager::CostGold(float pGold) {
+  saveData->Gold -= pGold;
+  screen.GoldText->text = GetNumberStringByValue(saveData->Gold);
+  RefreshButtonStatus();
+  saveData->Save();
+}
+
+void GymSceneManager::AddGem(int32_t pGem) {
+  ShowAddGemEffect(static_cast<float>(pGem));
+  saveData->Gem += pGem;
+  screen.GemText->text = GetNumberStringByValue(static_cast<float>(saveData->Gem));
+  PlayAddGoldSound();
+  saveData->Save();
+  // The customer shop panel refreshes here (RefreshCustomerPanel) once the shop is built.
+}
+
+void GymSceneManager::CostGem(int32_t pGem) {
+  engine::log::Info("Cost Gem, " + std::to_string(pGem));
+  saveData->Gem -= pGem;
+  screen.GemText->text = GetNumberStringByValue(static_cast<float>(saveData->Gem));
+  saveData->Save();
+  // Both shop panels refresh here (RefreshCustomerPanel, RefreshManagerPanel) once the shop is built.
+}
+
+void GymSceneManager::RefreshUI() {
+  screen.GoldText->text = GetNumberStringByValue(saveData->Gold);
+  screen.GemText->text = GetNumberStringByValue(static_cast<float>(saveData->Gem));
+  RefreshTotalLevelStatus();
+  RefreshTicketStatus();
+  RefreshSpeedStatus();
+  RefreshEquipmentStatus();
+  RefreshNewComeFrequencyStatus();
+  RefreshWaitLineCapacityStatus();
+  RefreshEnergyDrinkStatus();
+  RefreshAirConditionStatus();
+  RefreshBathRoomStatus();
+}
+
+std::string GymSceneManager::GetNumberStringByValue(float pValue) { return ShortNumberText(pValue); }
+
+// ---- Rates ----
+
+float GymSceneManager::CalculateGoldEarnRate(int32_t pWorldIndex) {
+  const SaveData& save = *saveData;
+  float fee = 0.0f;
+  float extraFee = 0.0f;
+  if (pWorldIndex == 0) {
+    fee = DBManager::TicketTable.at(save.TicketLevel).Fee();
+    extraFee = DBManager::EnergyDrinkTable.at(save.EnergyDrinkLevel).ExtraFee();
+  } else {
+    // Another world's levels come from the store; its money is scaled by its own rate, not by
+    // the loaded world's.
+    const engine::PreferencesStore& store = save.store();
+    const std::string world = std::to_string(pWorldIndex);
+    const int32_t ticketLevel = store.GetInt("TicketLevel" + world, 1);
+    const int32_t energyDrinkLevel = store.GetInt("EnergyDrinkLevel" + world, 0);
+    const float worldRate = ConstDefine::GetGoldRate(pWorldIndex);
+    fee = DBManager::TicketTable.at(ticketLevel).fee * worldRate;
+    extraFee = DBManager::EnergyDrinkTable.at(energyDrinkLevel).extra_fee * worldRate;
+  }
+  return GoldEarnRate(fee, extraFee, DBManager::BathRoomTable.at(save.BathRoomLevel).extra_fee_rate,
+                      DBManager::EquipmentTable.at(save.EquipmentLevel).count,
+                      DBManager::SpeedTable.at(save.SpeedLevel).time,
+                      DBManager::AirConditionTable.at(save.AirConditionLevel).extra_speed_rate);
+}
+
+int32_t GymSceneManager::GetEquipmentLevelByIndex(int32_t pEquipmentIndex) {
+  const auto& sequence = ConstDefine::NewEquipmentSequence[CurrentPartIndex];
+  auto found = std::find(sequence.begin(), sequence.end(), pEquipmentIndex);
+  int32_t position = found == sequence.end() ? -1 : static_cast<int32_t>(found - sequence.begin());
+  return PieceLevel(position, gymEquipmentLevel);
+}
+
+float GymSceneManager::GetProfitRateByEquipmentIndex(int32_t pEquipmentIndex) {
+  return static_cast<float>(GetEquipmentLevelByIndex(pEquipmentIndex));
+}
+
+// ---- Gain effects ----
+
+void GymSceneManager::ShowAddGoldEffect(engine::Vec2 pScreenPosition, float pNumber, float pScale) {
+  const float w = ScreenSize(scene()).x;
+  ShowGainText(*this, screen.ScreenEffectPanelTransform, pScreenPosition + engine::Vec2(0.0f, 0.06f * w),
+               pScreenPosition + engine::Vec2(0.0f, 0.14f * w), pScale, "+" + GetNumberStringByValue(pNumber),
+               nullptr);
+}
+
+void GymSceneManager::ShowAddGoldEffectAtCenter(float pGold) {
+  const engine::Vec2 size = ScreenSize(scene());
+  const float heightShare = IsTallScreen(size.x, size.y) ? 0.80f : 0.83f;
+  ShowAddGoldEffect(engine::Vec2(0.5f * size.x, heightShare * size.y), pGold, 1.5f);
+}
+
+void GymSceneManager::ShowAddGoldEffectAtScreenCenter() {
+  engine::Scene& s = scene();
+  engine::Camera* camera = objects.MainCamera ? objects.MainCamera->GetComponent<engine::Camera>() : nullptr;
+  if (!camera) camera = engine::Camera::Main(s);
+  if (!camera) return;
+  const engine::Ray ray = camera->ScreenPointToRay(ScreenSize(s) * 0.5f);
+  float enter = 0.0f;
+  if (!clickPlane.Raycast(ray, &enter)) return;  // a camera looking away from the floor shows nothing
+  const engine::Vec3 hit = ray.GetPoint(enter);
+  ShowMoneyBurst(s, hit);
+  s.routines().StartDelayed(gameObject()->id(), "SecondMoneyBurst", kSecondMoneyBurstDelay,
+                            [&s, hit] { ShowMoneyBurst(s, hit); });
+}
+
+void GymSceneManager::ShowAddGemEffect(float pNumber) {
+  const engine::Vec2 size = ScreenSize(scene());
+  const float heightShare = IsTallScreen(size.x, size.y) ? 0.83f : 0.87f;
+  const engine::Vec2 from(0.2f * size.x, heightShare * size.y);
+  const engine::Color gemBlue = engine::Color32(17, 138, 243, 255);
+  ShowGainText(*this, screen.ScreenEffectFrontTransform, from, from + engine::Vec2(0.0f, 0.14f * size.x), 1.2f,
+               "+" + GetNumberStringByValue(pNumber), &gemBlue);
+}

@@ -1,5 +1,27 @@
 #include "simulation/game_component_types.h"
 
-#include "engine/resources.h"
+#include <nlohmann/json.hpp>
 
-void RegisterGameComponentTypes(engine::Resources&) {}
+#include "engine/resources.h"
+#include "engine/ui_loader_fields.h"
+#include "simulation/customer_controller.h"
+
+namespace {
+
+// A component the content only names: every value it holds is set by the game.
+template <class T>
+engine::ComponentCompiler FieldlessCompiler(const char* type) {
+  return [type](const nlohmann::json& fields, std::string* error) -> engine::ComponentBuilder {
+    engine::ComponentFields f(fields, type);
+    if (!f.Finish(error)) return nullptr;
+    return [](engine::GameObject& target) { target.AddComponent<T>(); };
+  };
+}
+
+}  // namespace
+
+void RegisterGameComponentTypes(engine::Resources& resources) {
+  // Customers are instantiated several times a second: compiled once, built without parsing.
+  resources.RegisterComponentCompiler("CustomerController", FieldlessCompiler<CustomerController>("CustomerController"));
+  resources.RegisterComponentCompiler("Customer", FieldlessCompiler<Customer>("Customer"));
+}

@@ -4,6 +4,7 @@
 #include "simulation/gym_scene_manager.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "data/const_define.h"
@@ -18,7 +19,9 @@
 #include "engine/scene.h"
 #include "engine/wall_clock.h"
 #include "persistence/time_manager.h"
+#include "ui/press_pulse.h"
 #include "ui/sound_manager.h"
+#include "ui/tutorial_mask.h"
 
 GymSceneManager* GymSceneManager::instance = nullptr;
 
@@ -330,36 +333,47 @@ void GymSceneManager::PlayOpeningFade() {
 }
 
 void GymSceneManager::WireButtons() {
-  // Handlers of the subsystems that are not built yet are wired when they land; every button
-  // still loses its earlier listeners here, in the order of the screen.
-  auto reset = [](engine::Button* button) {
-    if (button) button->onClick.RemoveAllListeners();
+  // Every button loses its earlier listeners first, in the order of the screen. Handlers of the
+  // subsystems that are not built yet are wired when they land.
+  auto wire = [](engine::Button* button, std::function<void()> handler) {
+    button->onClick.RemoveAllListeners();
+    if (handler) button->onClick.AddListener(std::move(handler));
   };
-  reset(screen.LevelUpButton);
-  reset(screen.TicketButton);
-  reset(screen.FreeTicketButton);
-  reset(screen.FreeSpeedButton);
-  reset(screen.SpeedButton);
-  reset(screen.FreeEquipmentButton);
-  reset(screen.EquipmentButton);
+  auto reset = [&](engine::Button* button) { wire(button, nullptr); };
+  wire(screen.LevelUpButton, [this] { ClickLevelUpButton(); });
+  wire(screen.TicketButton, [this] { ClickTicketButton(); });
+  wire(screen.FreeTicketButton, [this] { ClickFreeTicketButton(); });
+  wire(screen.FreeSpeedButton, [this] { ClickFreeSpeedButton(); });
+  wire(screen.SpeedButton, [this] { ClickSpeedButton(); });
+  wire(screen.FreeEquipmentButton, [this] { ClickFreeEquipmentButton(); });
+  wire(screen.EquipmentButton, [this] { ClickEquipmentButton(); });
   for (engine::Button* b : {screen.TicketButton, screen.FreeTicketButton, screen.FreeSpeedButton, screen.SpeedButton,
                             screen.FreeEquipmentButton, screen.EquipmentButton}) {
     if (auto* image = b->gameObject()->GetComponent<engine::Image>()) image->MakeMaterialPrivate();
   }
   for (engine::Button* b : {screen.FreeTicketButton, screen.FreeSpeedButton, screen.FreeEquipmentButton})
     b->gameObject()->SetActive(false);
-  reset(screen.NewComeFrequencyButton);
-  reset(screen.WaitLineCapacityButton);
-  reset(screen.EnergyDrinkButton);
-  reset(screen.AirConditionButton);
-  reset(screen.BathRoomButton);
-  reset(screen.OpenFitnessPanelButton);
-  reset(screen.ShopButton);
-  reset(screen.CloseFitnessPanelButton);
+  wire(screen.NewComeFrequencyButton, [this] { ClickNewComeFrequencyButton(); });
+  wire(screen.WaitLineCapacityButton, [this] { ClickWaitLineCapacityButton(); });
+  wire(screen.EnergyDrinkButton, [this] { ClickEnergyDrinkButton(); });
+  wire(screen.AirConditionButton, [this] { ClickAirConditionButton(); });
+  wire(screen.BathRoomButton, [this] { ClickBathRoomButton(); });
+  // The shop's tabs and widgets come with the shop; until then the panel opens on what it shows.
+  wire(screen.OpenFitnessPanelButton, [this] {
+    if (saveData->TotalLevel > 1) OpenShopPanel();
+  });
+  wire(screen.ShopButton, [this] {
+    PlayPressPulse(scene().tweens(), screen.ShopButton);
+    if (saveData->TotalLevel > 1) OpenShopPanel();
+  });
+  wire(screen.CloseFitnessPanelButton, [this] {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX_Close();
+    screen.ShopPanel->SetActive(false);
+  });
   screen.ShopPanel->SetActive(false);
-  reset(screen.LevelUpADButton);
-  reset(screen.LevelUpCollectButton);
-  reset(screen.CloseLevelUpPanelButton);
+  wire(screen.LevelUpADButton, [this] { ClickLevelUpADButton(); });
+  wire(screen.LevelUpCollectButton, [this] { ClickLevelUpCollectButton(); });
+  wire(screen.CloseLevelUpPanelButton, [this] { ClickLevelUpCollectButton(); });
   screen.LevelUpPanel->SetActive(false);
   reset(screen.ADFloatingButton);
   reset(screen.OpenSettingPanelButton);
@@ -392,6 +406,16 @@ void GymSceneManager::WireButtons() {
   screen.GemPlusPanel->SetActive(false);
 }
 
+void GymSceneManager::OpenShopPanel() {
+  if (screen.FitnessPanelPointer) {
+    scene().tweens().KillOwner(screen.FitnessPanelPointer->id());
+    screen.FitnessPanelPointer->SetActive(false);
+  }
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX_Click();
+  screen.ShopPanel->SetActive(true);
+  RefreshButtonStatus();
+}
+
 // ---- Binding to the gym scene ----
 
 GymSceneManager* AttachGymSceneManager(engine::GameObject& gymRoot, std::string* error) {
@@ -415,5 +439,8 @@ GymSceneManager* AttachGymSceneManager(engine::GameObject& gymRoot, std::string*
   }
   GymScreen screen;
   if (!BuildGymScreen(*found.UICanvas, &screen, error)) return nullptr;
-  return gymRoot.AddComponent<GymSceneManager>(found, std::move(screen));
+  FTUEMaskPanelController* mask = AttachFTUEMaskPanelController(*gymRoot.scene(), screen.tutorialMask);
+  GymSceneManager* manager = gymRoot.AddComponent<GymSceneManager>(found, std::move(screen));
+  manager->ftueMaskPanelController = mask;
+  return manager;
 }

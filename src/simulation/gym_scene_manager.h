@@ -227,6 +227,7 @@ class GymSceneManager : public engine::Component {
 
  private:
   void WireButtons();
+  void OpenShopPanel();  // the shop's tabs come with the shop
   void ShowEquipmentAppear(engine::GameObject* slotObject);
   void PlayOpeningFade();
   void WriteOfflineStamps();

@@ -13,6 +13,7 @@
 #include "engine/effects.h"
 #include "engine/localization.h"
 #include "engine/resources.h"
+#include "simulation/game_component_types.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
@@ -143,6 +144,7 @@ class ContentTest : public ::testing::Test {
   static void SetUpTestSuite() {
     resources_ = new engine::Resources(GYM_CONTENT_DIR);
     engine::RegisterBuiltinComponentTypes(*resources_);
+    RegisterGameComponentTypes(*resources_);
     loaded_ = resources_->LoadAll(&loadError_);
   }
   static void TearDownTestSuite() {

@@ -17,6 +17,7 @@ TestGame::TestGame(GameOptions options)
   sessionOptions.seed = options.seed;
   sessionOptions.store = store_.get();
   sessionOptions.clock = &clock_;
+  sessionOptions.withAdsManager = options.withAdsManager;
   std::string error;
   session_ = GameSession::Create(sessionOptions, settings_, &error);
   if (!session_) throw std::runtime_error("the test game did not start: " + error);

@@ -16,6 +16,7 @@ namespace testing_support {
 struct GameOptions {
   uint64_t seed = 7;
   std::function<void(engine::PreferencesStore&)> prepareStore;  // runs before the game loads
+  bool withAdsManager = false;  // tests that need ads create the stand-in themselves
 };
 
 class TestGame {

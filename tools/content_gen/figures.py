@@ -119,7 +119,8 @@ def figure(name, look, components=None, position=(0, 0, 0), active=None):
 
 def emit_customers():
     for kind, look in CUSTOMERS.items():
-        emit(f"Prefabs/Customer/Customer{kind}.json", figure(f"Customer{kind}", look, components=[customer_animator()]))
+        emit(f"Prefabs/Customer/Customer{kind}.json",
+             figure(f"Customer{kind}", look, components=[customer_animator(), {"type": "CustomerController"}]))
 
 
 # ---- Cars ("Prefabs/car/car<n>") ----

@@ -401,7 +401,9 @@ def turn_table_panel():
 
 
 def ftue_mask():
-    panels = [ui(n, rect(anchor=(0, 0), size=(0, 0)), image=img("", rgb(0, 0, 0, 0.65)))
+    # The dimming only shows the way: presses go through it to the screen below, so a player who
+    # ignores the hint is never stuck (five presses anywhere also hide it).
+    panels = [ui(n, rect(anchor=(0, 0), size=(0, 0)), image=img("", rgb(0, 0, 0, 0.65), raycastTarget=False))
               for n in ("UpMaskPanel", "DownMaskPanel", "LeftMaskPanel", "RightMaskPanel")]
     finger = ui("ClickFingerRectTransform", rect(anchor=(0, 0), size=(140, 140)), image=img("finger", C["white"], raycastTarget=False))
     return ui("FTUEMaskPanel", rect(stretch=True), active=False, children=panels + [finger])

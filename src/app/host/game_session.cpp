@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ads/anti_cheating_helper.h"
+#include "ads/minimal_ads_manager.h"
 #include "engine/audio.h"
 #include "engine/http.h"
 #include "engine/localization.h"
@@ -105,6 +106,8 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   scene.CreateObject("TimeManager")->AddComponent<TimeManager>();
   if (options.connectToServer && !CreateNetworkObjects(scene, NetworkSetup{options.dataDir}, error)) return nullptr;
   CreateSoundManager(scene);
+  if (options.withAdsManager)
+    CreateMinimalAdsManager(scene, services->settings.GetBool("ads.simulated_rewarded_ready"));
 
   engine::GameObject* gymRoot = services->resources->Instantiate(scene, "Scenes/Gym");
   if (!gymRoot) {

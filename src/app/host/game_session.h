@@ -27,6 +27,7 @@ struct SessionOptions {
   engine::WallClock* clock = nullptr;  // injected clock; the system clock when null
   engine::AudioSystem* audio = nullptr;  // injected audio backend; silent when null
   bool connectToServer = false;  // the login and events go to the settings' server
+  bool withAdsManager = true;    // the stand-in ads manager (tests may bring their own)
 };
 
 class GameSession {

@@ -1,0 +1,119 @@
+// The cost of a frame of a full gym: part 3 with 24 customers training, a full line at waiting-
+// line level 20, customers walking out and the street traffic running; and of a frame in which a
+// training pays (gold added, every upgrade button re-evaluated, the whole record saved), on the
+// in-memory store and on the SQLite store the game uses.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/host/game_session.h"
+#include "engine/prefs_store.h"
+#include "engine/settings.h"
+#include "engine/wall_clock.h"
+#include "persistence/save_data.h"
+#include "simulation/customer_controller.h"
+#include "simulation/gym_scene_manager.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct FullGym {
+  std::unique_ptr<engine::PreferencesStore> store;
+  engine::ManualWallClock clock{std::chrono::sys_days{std::chrono::December / 1 / 2026}, "UTC"};
+  engine::Settings settings;
+  std::unique_ptr<GameSession> session;
+  std::filesystem::path dir;  // the SQLite store's folder; empty for the in-memory store
+
+  ~FullGym() {
+    session.reset();
+    store.reset();
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+};
+
+// Equipment level 24 (part 3, 24 slots), waiting-line level 20 and a quicker speed level, so that
+// after the warm-up customers keep finishing and walking out.
+std::unique_ptr<FullGym> MakeFullGym(bool onSqlite, std::string* error) {
+  auto gym = std::make_unique<FullGym>();
+  if (onSqlite) {
+    gym->dir = std::filesystem::temp_directory_path() / "gym-bench-full-gym";
+    std::filesystem::remove_all(gym->dir);
+    std::filesystem::create_directories(gym->dir);
+    gym->store = engine::OpenSqlitePreferencesStore((gym->dir / "prefs.sqlite").string());
+  } else {
+    gym->store = engine::MakeMemoryPreferencesStore();
+  }
+  {
+    SaveData seed(*gym->store);
+    seed.Load();
+    seed.EquipmentLevel = 24;
+    seed.WaitLineCapacityLevel = 20;
+    seed.SpeedLevel = 20;
+    seed.Save();
+  }
+  SessionOptions options;
+  options.contentDir = GYM_CONTENT_DIR;
+  options.store = gym->store.get();
+  options.clock = &gym->clock;
+  gym->session = GameSession::Create(options, gym->settings, error);
+  if (!gym->session) return nullptr;
+  for (int i = 0; i < 60 * 20; ++i) gym->session->Frame(kFrame);  // customers are walking out by now
+  return gym;
+}
+
+CustomerController* FirstTraining(GymSceneManager& gym) {
+  for (CustomerController* c : gym.gymCustomerList)
+    if (c->currentCustomerStatus == CustomerStatus::Train) return c;
+  return nullptr;
+}
+
+void BM_FullGymFrame(benchmark::State& state) {
+  std::string error;
+  auto gym = MakeFullGym(false, &error);
+  if (!gym) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  GymSceneManager& manager = gym->session->gym();
+  for (auto _ : state) gym->session->Frame(kFrame);
+  state.counters["line"] = static_cast<double>(manager.queueCustomerList.size());
+  state.counters["gym"] = static_cast<double>(manager.gymCustomerList.size());
+  state.counters["out"] = static_cast<double>(manager.outGymCustomerList.size());
+}
+BENCHMARK(BM_FullGymFrame)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Every measured frame finishes one training: the customer's timer is set to its end just before.
+void PayingFrame(benchmark::State& state, bool onSqlite) {
+  std::string error;
+  auto gym = MakeFullGym(onSqlite, &error);
+  if (!gym) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  GymSceneManager& manager = gym->session->gym();
+  const int64_t finishedBefore = manager.trainingsFinished;
+  int64_t paying = 0;
+  for (auto _ : state) {
+    CustomerController* c = FirstTraining(manager);
+    if (!c) {
+      state.PauseTiming();
+      while (!(c = FirstTraining(manager))) gym->session->Frame(kFrame);
+      state.ResumeTiming();
+    }
+    c->timeAccumulate = c->trainTime;
+    gym->session->Frame(kFrame);
+    ++paying;
+  }
+  state.counters["paid"] = static_cast<double>(manager.trainingsFinished - finishedBefore) / static_cast<double>(paying);
+}
+
+void BM_PayingFrameInMemory(benchmark::State& state) { PayingFrame(state, false); }
+void BM_PayingFrameOnSqlite(benchmark::State& state) { PayingFrame(state, true); }
+BENCHMARK(BM_PayingFrameInMemory)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PayingFrameOnSqlite)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

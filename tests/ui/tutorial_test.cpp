@@ -1,0 +1,247 @@
+// The tutorial spotlight: where the panels and the finger go, the five-press rule, and the
+// 15-second upgrade hint of a new game.
+#include <gtest/gtest.h>
+
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "simulation/gym_scene_manager.h"
+#include "support/game_fixture.h"
+#include "ui/tutorial_mask.h"
+
+namespace {
+
+using engine::Vec2;
+using testing_support::GameOptions;
+using testing_support::TestGame;
+
+// ---- Layout ----
+
+TEST(MaskLayout, PanelsSurroundTheHole) {
+  // A 100 × 40 target with its pivot at its centre, at (300, 1500) on a 1080 × 1920 canvas.
+  MaskLayout m = LayoutMaskAround(Vec2(1080, 1920), Vec2(300, 1500), Vec2(100, 40), Vec2(0.5f));
+  EXPECT_EQ(m.leftDownCorner, Vec2(250, 1480));
+  EXPECT_EQ(m.rightUpCorner, Vec2(350, 1520));
+  struct Case {
+    const char* panel;
+    MaskPanelPlacement got, want;
+  };
+  for (const Case& c : {Case{"up", m.up, {{540, 1720}, {1080, 400}}},
+                        Case{"down", m.down, {{540, 740}, {1080, 1480}}},
+                        Case{"left", m.left, {{125, 1500}, {250, 40}}},
+                        Case{"right", m.right, {{715, 1500}, {730, 40}}}}) {
+    EXPECT_EQ(c.got.centre, c.want.centre) << c.panel;
+    EXPECT_EQ(c.got.size, c.want.size) << c.panel;
+  }
+  EXPECT_EQ(m.holeCentre, Vec2(300, 1500));
+}
+
+TEST(MaskLayout, PivotShiftsTheHole) {
+  // Pivot at the top-left corner: the hole hangs below and to the right of the point.
+  MaskLayout m = LayoutMaskAround(Vec2(1080, 1920), Vec2(100, 1000), Vec2(200, 50), Vec2(0.0f, 1.0f));
+  EXPECT_EQ(m.leftDownCorner, Vec2(100, 950));
+  EXPECT_EQ(m.rightUpCorner, Vec2(300, 1000));
+  EXPECT_EQ(m.holeCentre, Vec2(200, 975));
+}
+
+TEST(MaskLayout, TargetOnTheLeftEdgeLeavesNoLeftPanel) {
+  MaskLayout m = LayoutMaskAround(Vec2(1080, 1920), Vec2(50, 900), Vec2(100, 100), Vec2(0.5f));
+  EXPECT_EQ(m.left.size, Vec2(0, 100));
+  EXPECT_EQ(m.left.centre.x, 0.0f);
+}
+
+TEST(MaskLayout, FingerTurnsUpsideDownInTheLowerHalf) {
+  struct Case {
+    float y;
+    bool upsideDown;
+  };
+  for (Case c : {Case{100, true}, Case{959, true}, Case{960, false}, Case{1800, false}}) {
+    MaskLayout m = LayoutMaskAround(Vec2(1080, 1920), Vec2(540, c.y), Vec2(100, 100), Vec2(0.5f));
+    EXPECT_EQ(m.fingerUpsideDown, c.upsideDown) << c.y;
+  }
+}
+
+// ---- The controller in a running game ----
+
+FTUEMaskPanelController& MaskOf(TestGame& game) {
+  GymSceneManager& gym = game.gym();
+  if (!gym.ftueMaskPanelController)
+    gym.ftueMaskPanelController = AttachFTUEMaskPanelController(game.scene(), gym.screen.tutorialMask);
+  return *gym.ftueMaskPanelController;
+}
+
+engine::RectTransform* RectOf(engine::Component* control) {
+  return control->gameObject()->GetComponent<engine::RectTransform>();
+}
+
+// A press and release somewhere on the gym, away from any control.
+void TapScreen(TestGame& game) {
+  engine::Input& input = game.scene().input();
+  input.PointerDown(Vec2(270, 480));
+  game.RunFrames(1);
+  input.PointerUp(Vec2(270, 480));
+  game.RunFrames(1);
+}
+
+GameOptions WithUpgradeHintDone() {
+  GameOptions options;
+  options.prepareStore = [](engine::PreferencesStore& store) {
+    SaveData seed(store);
+    seed.Load();
+    seed.FTUE_CompleteUpgradeIn15Second = true;
+    seed.Save();
+  };
+  return options;
+}
+
+TEST(TutorialMask, HoleAndFingerFollowTheTarget) {
+  TestGame game(WithUpgradeHintDone());
+  game.RunFrames(1);
+  FTUEMaskPanelController& mask = MaskOf(game);
+  GymScreen& screen = game.gym().screen;
+  EXPECT_FALSE(mask.IsMaskVisible());
+
+  struct Case {
+    engine::Button* target;
+    bool upsideDown;
+  };
+  // The level bar sits at the top of the screen, the upgrade buttons at the bottom.
+  for (Case c : {Case{screen.LevelUpButton, false}, Case{screen.EquipmentButton, true}}) {
+    engine::Button* target = c.target;
+    mask.SetMaskTarget(RectOf(target));
+    ASSERT_TRUE(mask.IsMaskVisible());
+    engine::Rect hole = RectOf(target)->CanvasRect();
+    EXPECT_NEAR(mask.leftDownCorner.x, hole.xMin(), 1e-3f);
+    EXPECT_NEAR(mask.leftDownCorner.y, hole.yMin(), 1e-3f);
+    EXPECT_NEAR(mask.rightUpCorner.x, hole.xMax(), 1e-3f);
+    EXPECT_NEAR(mask.rightUpCorner.y, hole.yMax(), 1e-3f);
+    // The dark panels meet the hole's edges exactly.
+    EXPECT_NEAR(mask.UpMaskPanel->CanvasRect().yMin(), hole.yMax(), 1e-3f);
+    EXPECT_NEAR(mask.DownMaskPanel->CanvasRect().yMax(), hole.yMin(), 1e-3f);
+    EXPECT_NEAR(mask.LeftMaskPanel->CanvasRect().xMax(), hole.xMin(), 1e-3f);
+    EXPECT_NEAR(mask.RightMaskPanel->CanvasRect().xMin(), hole.xMax(), 1e-3f);
+
+    engine::Vec3 fingerUp = mask.ClickFingerRectTransform->gameObject()->localRotation * engine::Vec3(0, 1, 0);
+    EXPECT_NEAR(fingerUp.y, c.upsideDown ? -1.0f : 1.0f, 1e-5f) << target->gameObject()->name;
+
+    // The finger bobs between 10 units above and below the hole's centre.
+    Vec2 centre = hole.center();
+    EXPECT_EQ(mask.ClickFingerRectTransform->anchoredPosition(), centre + Vec2(0, -10));
+    game.RunSeconds(0.3);
+    EXPECT_NEAR(mask.ClickFingerRectTransform->anchoredPosition().y, centre.y + 10, 0.5f);
+    game.RunSeconds(0.3);
+    EXPECT_NEAR(mask.ClickFingerRectTransform->anchoredPosition().y, centre.y - 10, 0.5f);
+    EXPECT_NEAR(mask.ClickFingerRectTransform->anchoredPosition().x, centre.x, 1e-3f);
+  }
+}
+
+TEST(TutorialMask, HideMaskEndsTheBobbing) {
+  TestGame game(WithUpgradeHintDone());
+  game.RunFrames(1);
+  FTUEMaskPanelController& mask = MaskOf(game);
+  mask.SetMaskTarget(RectOf(game.gym().screen.LevelUpButton));
+  engine::GameObject* maskObject = game.gym().screen.tutorialMask.mask;
+  EXPECT_TRUE(game.scene().tweens().IsTweening(maskObject->id()));
+  mask.HideMask();
+  EXPECT_FALSE(mask.IsMaskVisible());
+  EXPECT_FALSE(game.scene().tweens().IsTweening(maskObject->id()));
+  Vec2 resting = mask.ClickFingerRectTransform->anchoredPosition();
+  game.RunSeconds(0.5);
+  EXPECT_EQ(mask.ClickFingerRectTransform->anchoredPosition(), resting);
+}
+
+TEST(TutorialMask, FifthPressHidesIt) {
+  TestGame game(WithUpgradeHintDone());
+  game.RunFrames(1);
+  FTUEMaskPanelController& mask = MaskOf(game);
+  mask.SetMaskTarget(RectOf(game.gym().screen.LevelUpButton));
+  game.RunFrames(1);
+  for (int press = 1; press <= 4; ++press) {
+    TapScreen(game);
+    EXPECT_TRUE(mask.IsMaskVisible()) << "press " << press;
+    EXPECT_EQ(mask.lockCount, press);
+  }
+  TapScreen(game);
+  EXPECT_FALSE(mask.IsMaskVisible());
+}
+
+TEST(TutorialMask, RetargetingKeepsTheCountShowingAgainResetsIt) {
+  TestGame game(WithUpgradeHintDone());
+  game.RunFrames(1);
+  FTUEMaskPanelController& mask = MaskOf(game);
+  GymScreen& screen = game.gym().screen;
+  mask.SetMaskTarget(RectOf(screen.LevelUpButton));
+  game.RunFrames(1);
+  for (int press = 0; press < 3; ++press) TapScreen(game);
+  mask.SetMaskTarget(RectOf(screen.TicketButton));
+  EXPECT_EQ(mask.lockCount, 3);
+  TapScreen(game);
+  TapScreen(game);
+  EXPECT_FALSE(mask.IsMaskVisible());  // five presses in all, across both targets
+
+  mask.SetMaskTarget(RectOf(screen.TicketButton));
+  EXPECT_EQ(mask.lockCount, 0);
+  game.RunFrames(1);
+  for (int press = 0; press < 4; ++press) TapScreen(game);
+  EXPECT_TRUE(mask.IsMaskVisible());
+}
+
+TEST(TutorialMask, PressesWhileHiddenDoNotCount) {
+  TestGame game(WithUpgradeHintDone());
+  game.RunFrames(1);
+  FTUEMaskPanelController& mask = MaskOf(game);
+  for (int press = 0; press < 6; ++press) TapScreen(game);
+  mask.SetMaskTarget(RectOf(game.gym().screen.LevelUpButton));
+  game.RunFrames(1);
+  TapScreen(game);
+  EXPECT_EQ(mask.lockCount, 1);
+  EXPECT_TRUE(mask.IsMaskVisible());
+}
+
+// ---- The 15-second upgrade hint ----
+
+TEST(UpgradeHint, PointsAtTheEquipmentUpgradeAfterFifteenSeconds) {
+  TestGame game;
+  FTUEMaskPanelController& mask = MaskOf(game);
+  GymSceneManager& gym = game.gym();
+  game.RunSeconds(14.9);
+  EXPECT_FALSE(mask.IsMaskVisible());
+  EXPECT_FALSE(gym.saveData->FTUE_CompleteUpgradeIn15Second);
+  game.RunSeconds(0.2);
+  ASSERT_TRUE(mask.IsMaskVisible());
+  EXPECT_TRUE(gym.saveData->FTUE_CompleteUpgradeIn15Second);
+  engine::Rect hole = RectOf(gym.screen.EquipmentButton)->CanvasRect();
+  EXPECT_NEAR(mask.leftDownCorner.x, hole.xMin(), 1e-3f);
+  EXPECT_NEAR(mask.rightUpCorner.y, hole.yMax(), 1e-3f);
+
+  // Shown once: after the five presses it stays away.
+  game.RunFrames(1);
+  for (int press = 0; press < 5; ++press) TapScreen(game);
+  EXPECT_FALSE(mask.IsMaskVisible());
+  game.RunSeconds(20);
+  EXPECT_FALSE(mask.IsMaskVisible());
+}
+
+TEST(UpgradeHint, FlagReachesTheStoreOnlyWithTheNextSave) {
+  TestGame game;
+  FTUEMaskPanelController& mask = MaskOf(game);
+  game.RunFrames(1);
+  GymSceneManager& gym = game.gym();
+  gym.noUpdateTimeAccumulate = 14.999f;
+  gym.UpdateFTUE();
+  ASSERT_TRUE(mask.IsMaskVisible());
+  ASSERT_TRUE(gym.saveData->FTUE_CompleteUpgradeIn15Second);
+  // Raising the hint writes nothing: a game killed now would show it again.
+  EXPECT_EQ(game.store().GetInt("FTUE_CompleteUpgradeIn15Second", 0), 0);
+  gym.saveData->Save();
+  EXPECT_EQ(game.store().GetInt("FTUE_CompleteUpgradeIn15Second", 0), 1);
+}
+
+TEST(UpgradeHint, NeverShownOnceTheFlagIsSet) {
+  TestGame game(WithUpgradeHintDone());
+  FTUEMaskPanelController& mask = MaskOf(game);
+  game.RunSeconds(30);
+  EXPECT_FALSE(mask.IsMaskVisible());
+}
+
+}  // namespace
