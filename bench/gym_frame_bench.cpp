@@ -35,8 +35,10 @@ struct FullGym {
   }
 };
 
-// Equipment level 24 (part 3, 24 slots), waiting-line level 20 and a quicker speed level, so that
-// after the warm-up customers keep finishing and walking out.
+// Equipment level 24 (part 3, 24 slots) and waiting-line level 20 (24 places); at the top
+// new-customer frequency (one every 0.4 s on average) the line refills faster than the 24 places
+// free up (about 1.2 a second at speed level 1), so the gym stays full while customers keep
+// finishing and walking out.
 std::unique_ptr<FullGym> MakeFullGym(bool onSqlite, std::string* error) {
   auto gym = std::make_unique<FullGym>();
   if (onSqlite) {
@@ -52,7 +54,7 @@ std::unique_ptr<FullGym> MakeFullGym(bool onSqlite, std::string* error) {
     seed.Load();
     seed.EquipmentLevel = 24;
     seed.WaitLineCapacityLevel = 20;
-    seed.SpeedLevel = 20;
+    seed.NewComeFrequencyLevel = 20;
     seed.Save();
   }
   SessionOptions options;
@@ -86,7 +88,8 @@ void BM_FullGymFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullGymFrame)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Every measured frame finishes one training: the customer's timer is set to its end just before.
+// Every measured frame finishes one training: a customer's timer is set to its end just before,
+// and afterwards it is put back to training, so the gym does not run empty of trainees.
 void PayingFrame(benchmark::State& state, bool onSqlite) {
   std::string error;
   auto gym = MakeFullGym(onSqlite, &error);
@@ -100,14 +103,16 @@ void PayingFrame(benchmark::State& state, bool onSqlite) {
   for (auto _ : state) {
     CustomerController* c = FirstTraining(manager);
     if (!c) {
-      state.PauseTiming();
-      while (!(c = FirstTraining(manager))) gym->session->Frame(kFrame);
-      state.ResumeTiming();
+      state.SkipWithError("no customer is training");
+      break;
     }
     c->timeAccumulate = c->trainTime;
     gym->session->Frame(kFrame);
+    c->currentCustomerStatus = CustomerStatus::Train;
+    c->timeAccumulate = 0.0f;
     ++paying;
   }
+  state.counters["gym"] = static_cast<double>(manager.gymCustomerList.size());
   state.counters["paid"] = static_cast<double>(manager.trainingsFinished - finishedBefore) / static_cast<double>(paying);
 }
 
