@@ -94,26 +94,28 @@ void Scene::Frame(float realDelta) {
   float clamped = std::min(realDelta, time_.maxDeltaTime);
   float gameDelta = clamped * time_.timeScale;
   time_.unscaledDeltaTime = realDelta;
-  time_.unscaledTime += realDelta;
+  realClock_ += realDelta;
+  time_.unscaledTime = static_cast<float>(realClock_);
 
   StartPending();
 
   // Fixed steps advance game time step by step, so FixedUpdate sees the time of its own step.
   fixedAccumulator_ += gameDelta;
-  float frameStart = time_.time;
+  const double frameStart = gameClock_;
   time_.inFixedStep = true;
   time_.deltaTime = time_.fixedDeltaTime;
   int steps = 0;
   while (fixedAccumulator_ >= time_.fixedDeltaTime) {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     ++steps;
-    time_.time = frameStart + std::min(gameDelta, steps * time_.fixedDeltaTime);
+    time_.time = static_cast<float>(frameStart + std::min(gameDelta, steps * time_.fixedDeltaTime));
     ForEachComponent([](Component* c) {
       if (!c->noFixedUpdate_ && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     });
   }
   time_.inFixedStep = false;
-  time_.time = frameStart + gameDelta;
+  gameClock_ = frameStart + gameDelta;
+  time_.time = static_cast<float>(gameClock_);
   time_.deltaTime = gameDelta;
 
   ForEachComponent([](Component* c) {

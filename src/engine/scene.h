@@ -87,6 +87,8 @@ class Scene {
   bool startCheckNeeded_ = false;       // a component was added or an object activated
   std::vector<GameObject*> destroyQueue_;
   double fixedAccumulator_ = 0.0;       // seconds of game time not yet stepped
+  double gameClock_ = 0.0;              // seconds; summed in double so long runs keep their frames
+  double realClock_ = 0.0;
   bool paused_ = false;
 };
 
