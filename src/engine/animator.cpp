@@ -42,12 +42,35 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   controller_ = std::move(controller);
   values_.clear();
   namesById_.clear();
+  valuesById_.clear();
+  links_.clear();
   currentState_.clear();
+  currentStateInfo_ = nullptr;
+  currentSpeedParameter_ = nullptr;
   normalizedTime_ = 0.0f;
   if (!controller_) return;
   for (const AnimatorParameter& p : controller_->parameters) {
     values_[p.name] = Value{p.type, p.defaultValue};
     namesById_[StringToHash(p.name)] = p.name;
+  }
+  for (auto& [name, value] : values_) valuesById_[StringToHash(name)] = &value;
+  for (const AnimatorTransition& t : controller_->transitions) {
+    TransitionLink link;
+    auto lookup = [&](const std::string& name) -> Value* {
+      if (name.empty()) return nullptr;
+      auto it = values_.find(name);
+      if (it == values_.end()) {
+        link.unknownName = true;
+        return nullptr;
+      }
+      return &it->second;
+    };
+    link.trigger = lookup(t.trigger);
+    link.parameter = lookup(t.parameter);
+    link.from = t.from == "*" ? -1 : StateIndex(t.from);
+    link.to = StateIndex(t.to);
+    if (link.to < 0 || (t.from != "*" && link.from < 0)) link.unknownName = true;
+    links_.push_back(link);
   }
   const std::string& first = controller_->defaultState.empty() && !controller_->states.empty()
                                  ? controller_->states.front().name
@@ -95,7 +118,13 @@ void Animator::SetFloat(std::string_view name, float value) {
   if (Value* v = Find(name, AnimatorParameterType::Float)) v->value = value;
 }
 void Animator::SetFloat(int32_t id, float value) {
-  if (auto name = NameOf(id); !name.empty()) SetFloat(name, value);
+  // Set every frame by every customer: by id straight to the value, names only for the warning.
+  Value* v = ValueOf(id);
+  if (v && v->type == AnimatorParameterType::Float) {
+    v->value = value;
+  } else if (v) {
+    SetFloat(NameOf(id), value);
+  }
 }
 float Animator::GetFloat(std::string_view name) const {
   const Value* v = Find(name, AnimatorParameterType::Float);
@@ -152,24 +181,40 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 void Animator::Enter(const std::string& state, float normalizedTime) {
   currentState_ = state;
   normalizedTime_ = normalizedTime;
+  currentStateIndex_ = StateIndex(state);
+  currentStateInfo_ = currentStateIndex_ >= 0 ? &controller_->states[currentStateIndex_] : nullptr;
+  currentSpeedParameter_ = nullptr;
+  if (currentStateInfo_ && !currentStateInfo_->speedParameter.empty()) {
+    auto it = values_.find(currentStateInfo_->speedParameter);
+    if (it != values_.end()) currentSpeedParameter_ = &it->second;
+  }
 }
 
 float Animator::PoseTime() const {
-  const AnimatorState* state = State(currentState_);
+  const AnimatorState* state = currentStateInfo_;
   if (state && state->loop) return normalizedTime_ - std::floor(normalizedTime_);
   return std::min(std::max(normalizedTime_, 0.0f), 1.0f);
 }
 
-bool Animator::Holds(const AnimatorTransition& t) const {
-  if (t.from == "*" ? currentState_ == t.to : currentState_ != t.from) return false;
-  if (!t.trigger.empty()) {
-    auto it = values_.find(t.trigger);
-    if (it == values_.end() || it->second.value == 0.0f) return false;
-  }
-  if (!t.parameter.empty()) {
-    auto it = values_.find(t.parameter);
-    if (it == values_.end() || it->second.value != t.equals) return false;
-  }
+int Animator::StateIndex(std::string_view name) const {
+  if (!controller_) return -1;
+  for (size_t i = 0; i < controller_->states.size(); ++i)
+    if (controller_->states[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+Animator::Value* Animator::ValueOf(int32_t id) {
+  auto it = valuesById_.find(id);
+  if (it != valuesById_.end()) return it->second;
+  NameOf(id);  // warns once
+  return nullptr;
+}
+
+bool Animator::Holds(const AnimatorTransition& t, const TransitionLink& link) const {
+  if (link.unknownName) return false;
+  if (link.from < 0 ? currentStateIndex_ == link.to : currentStateIndex_ != link.from) return false;
+  if (link.trigger && link.trigger->value == 0.0f) return false;
+  if (link.parameter && link.parameter->value != t.equals) return false;
   if (t.atEnd && normalizedTime_ < 1.0f) return false;
   return true;
 }
@@ -178,19 +223,17 @@ void Animator::Update() { Step(scene().time().deltaTime); }
 
 void Animator::Step(float dt) {
   if (!controller_ || currentState_.empty()) return;
-  for (const AnimatorTransition& t : controller_->transitions) {
-    if (!Holds(t)) continue;
-    if (!t.trigger.empty()) values_[t.trigger].value = 0.0f;
-    Enter(t.to, 0.0f);
+  const auto& transitions = controller_->transitions;
+  for (size_t i = 0; i < transitions.size(); ++i) {
+    if (!Holds(transitions[i], links_[i])) continue;
+    if (links_[i].trigger) links_[i].trigger->value = 0.0f;
+    Enter(transitions[i].to, 0.0f);
     break;
   }
-  const AnimatorState* state = State(currentState_);
+  const AnimatorState* state = currentStateInfo_;
   if (!state) return;
   float rate = speed;
-  if (!state->speedParameter.empty()) {
-    auto it = values_.find(state->speedParameter);
-    if (it != values_.end()) rate *= it->second.value;
-  }
+  if (currentSpeedParameter_) rate *= currentSpeedParameter_->value;
   normalizedTime_ += dt * rate / state->length;
 }
 

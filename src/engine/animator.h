@@ -103,13 +103,29 @@ class Animator : public Component {
   const Value* Find(std::string_view name, AnimatorParameterType type) const;
   std::string_view NameOf(int32_t id) const;
   const AnimatorState* State(std::string_view name) const;
-  bool Holds(const AnimatorTransition& t) const;
+  // A transition's parameters, looked up once per controller (every customer steps its animator
+  // every frame; names would be looked up per transition per frame otherwise).
+  struct TransitionLink {
+    Value* trigger = nullptr;    // null: the transition names none (or an unknown one)
+    Value* parameter = nullptr;
+    bool unknownName = false;    // names a parameter or state the controller lacks: never taken
+    int from = -1;               // state index; -1: any state but the target
+    int to = -1;
+  };
+  int StateIndex(std::string_view name) const;  // -1 when the controller has no such state
+  Value* ValueOf(int32_t id);  // by parameter id; null (with a warning) when unknown
+  bool Holds(const AnimatorTransition& t, const TransitionLink& link) const;
   void Enter(const std::string& state, float normalizedTime);
 
   std::shared_ptr<const AnimatorController> controller_;
-  std::map<std::string, Value, std::less<>> values_;
+  std::map<std::string, Value, std::less<>> values_;  // nodes are stable: links point into it
   std::map<int32_t, std::string> namesById_;
+  std::map<int32_t, Value*> valuesById_;
+  std::vector<TransitionLink> links_;                 // one per controller transition
   std::string currentState_;
+  int currentStateIndex_ = -1;
+  const AnimatorState* currentStateInfo_ = nullptr;  // the state named currentState_
+  Value* currentSpeedParameter_ = nullptr;
   float normalizedTime_ = 0.0f;
 };
 
