@@ -1,0 +1,157 @@
+// The capture modes: a screenshot after some game time, and frame-time statistics. Both step
+// the game at 60 frames per second of game time, as the headless host does, so a screenshot
+// after S seconds shows the state a headless run reports after S seconds.
+//
+// A measured frame is split in three: simulate (the game's frame), submit (reading the trees
+// and handing the draws to GL, where a software renderer also shades vertices and sorts
+// triangles) and raster (presenting and waiting until every pixel is drawn).
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+#include "app/desktop/desktop_modes.h"
+#include "app/desktop/desktop_window.h"
+#include "app/desktop/frame_renderer.h"
+#include "app/desktop/frame_stats.h"
+#include "app/desktop/offscreen_target.h"
+#include "app/desktop/png_file.h"
+#include "app/host/game_session.h"
+#include "engine/scene.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr int kShotWidth = 540;
+constexpr int kShotHeight = 960;
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The window, the session and the renderer of a capture run; false after printing why not.
+struct CaptureRun {
+  DesktopWindow window;
+  std::unique_ptr<GameSession> session;
+  FrameRenderer renderer;
+
+  bool Start(HostSetup& setup, bool visible) {
+    WindowOptions options;
+    options.width = kShotWidth;
+    options.height = kShotHeight;
+    options.visible = visible;
+    options.vsync = false;  // measured and captured frames never wait for the display
+    options.fitToDisplay = false;
+    options.needsDisplay = false;  // an offscreen driver renders a screenshot just as well
+    std::string error;
+    if (!window.Open(options, &error)) {
+      std::cerr << NoWindowMessage(error) << "\n";
+      return false;
+    }
+    session = GameSession::Create(setup.session, setup.settings, &error);
+    if (!session) {
+      std::cerr << "gym: " << error << "\n";
+      return false;
+    }
+    if (!renderer.Init(setup.session.contentDir, &error)) {
+      std::cerr << "gym: " << error << "\n";
+      return false;
+    }
+    return true;
+  }
+
+  void Step(engine::Vec2 screen) {
+    session->scene().input().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    session->Frame(static_cast<float>(1.0 / kStepsPerSecond));
+  }
+};
+
+void DrainEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+}
+
+}  // namespace
+
+int RunScreenshot(const CommandLine& cl, HostSetup& setup) {
+  CaptureRun run;
+  if (!run.Start(setup, false)) return 1;
+  const engine::Vec2 size(kShotWidth, kShotHeight);
+  ClickSchedule clicks(cl.clicks);
+  const int64_t frames = std::max<int64_t>(1, clicks.LastFrame(std::llround(cl.seconds.value_or(0.0) * kStepsPerSecond)));
+  for (int64_t frame = 0; frame < frames; ++frame) {
+    clicks.PressDue(frame, *run.session);
+    run.Step(size);
+  }
+  DrainEvents();
+
+  OffscreenTarget target;
+  std::string error;
+  if (!target.Create(kShotWidth, kShotHeight, &error)) {
+    std::cerr << "gym: " << error << "\n";
+    return 1;
+  }
+  target.Bind();
+  run.renderer.Render(run.session->scene(), size);
+  glFinish();
+  RgbaImage image = target.Read();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  run.session->Quit();
+  if (!WritePng(cl.screenshotFile, image, &error)) {
+    std::cerr << "gym: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int RunFrameStats(const CommandLine& cl, HostSetup& setup) {
+  CaptureRun run;
+  if (!run.Start(setup, true)) return 1;
+  ClickSchedule clicks(cl.clicks);
+  const int64_t warmUp = std::llround(cl.seconds.value_or(0.0) * kStepsPerSecond);
+  int64_t frame = 0;
+  for (; frame < warmUp; ++frame) {
+    clicks.PressDue(frame, *run.session);
+    run.Step(run.window.DrawableSize());
+  }
+
+  const int measured = *cl.frameStats;
+  std::vector<double> total, simulate, submit, raster;
+  total.reserve(measured);
+  for (int i = 0; i < measured; ++i, ++frame) {
+    auto start = Clock::now();
+    DrainEvents();
+    clicks.PressDue(frame, *run.session);
+    const engine::Vec2 pixels = run.window.DrawableSize();
+    run.Step(pixels);
+    auto drawStart = Clock::now();
+    simulate.push_back(std::chrono::duration<double, std::milli>(drawStart - start).count());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    run.renderer.Render(run.session->scene(), pixels);
+    run.renderer.ui().EndFrame();
+    auto rasterStart = Clock::now();
+    submit.push_back(std::chrono::duration<double, std::milli>(rasterStart - drawStart).count());
+    run.window.Swap();
+    glFinish();
+    raster.push_back(MillisecondsSince(rasterStart));
+    total.push_back(MillisecondsSince(start));
+  }
+  run.session->Quit();
+
+  const engine::Vec2 pixels = run.window.DrawableSize();
+  std::cout << "frame-stats: " << measured << " frames at " << static_cast<int>(pixels.x) << "x"
+            << static_cast<int>(pixels.y) << " on " << run.window.RendererName() << ", "
+            << run.renderer.lastInstanceCount() << " shapes in the last frame\n";
+  std::cout << "  frame    " << DescribeFrameTimes(Summarize(total)) << "\n";
+  std::cout << "  simulate " << DescribeFrameTimes(Summarize(simulate)) << "\n";
+  std::cout << "  submit   " << DescribeFrameTimes(Summarize(submit)) << "\n";
+  std::cout << "  raster   " << DescribeFrameTimes(Summarize(raster)) << "\n";
+  return 0;
+}
+
+}  // namespace desktop

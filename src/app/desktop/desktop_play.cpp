@@ -1,0 +1,210 @@
+// Playing in the window. Each frame: window events become the engine's input, the game steps by
+// the real time that passed, the frame is drawn, and the loop waits for the display (vsync) or
+// sleeps to at most 60 frames a second, so an idle gym does not keep a core busy.
+//
+// Minimising the window, hiding it, losing the focus or the app going to the background pause
+// the game (the pause notification, and no stepping); coming back resumes it, without counting
+// the time away as one long frame. Closing the window runs the quit handling.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <memory>
+
+#include "app/desktop/desktop_input.h"
+#include "app/desktop/desktop_modes.h"
+#include "app/desktop/desktop_window.h"
+#include "app/desktop/frame_renderer.h"
+#include "app/desktop/frame_stats.h"
+#include "app/desktop/sdl_audio.h"
+#include "app/host/game_session.h"
+#include "engine/log.h"
+#include "engine/prefs_store.h"
+#include "engine/scene.h"
+
+namespace desktop {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrameCap = 1.0 / 60.0;       // seconds; the shortest frame when vsync is off
+constexpr double kPausedRedraw = 0.1;          // seconds between redraws of a paused, visible game
+constexpr size_t kOverlayFrames = 120;         // frames the frame-time overlay summarises
+
+// The check-in's development key: today's claim opens again. It has no other effect.
+void PressDevelopmentKey(GameSession& session) {
+  if (engine::PreferencesStore* prefs = session.scene().services().prefs) prefs->SetInt("NewDay", 1);
+  engine::log::Info("Development key: NewDay set to 1");
+}
+
+struct WindowState {
+  bool running = true;
+  bool focused = true;      // a window manager may never say; assume so until told otherwise
+  bool minimized = false;
+  bool background = false;  // the platform sent the app to the background
+  bool paused() const { return minimized || !focused || background; }
+};
+
+class PlayLoop {
+ public:
+  PlayLoop(DesktopWindow& window, GameSession& session, FrameRenderer& renderer)
+      : window_(window), session_(session), renderer_(renderer) {}
+
+  void Run() {
+    auto last = Clock::now();
+    bool wasPaused = false;
+    while (state_.running) {
+      auto frameStart = Clock::now();
+      PumpEvents();
+      if (!state_.running) break;
+      bool paused = state_.paused();
+      if (paused != wasPaused) {
+        session_.Pause(paused);
+        if (paused) touches_.CancelAll();
+        wasPaused = paused;
+        last = Clock::now();  // the time away is not one long frame
+      }
+      if (paused) {
+        if (!state_.minimized) Draw();
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(kPausedRedraw * 1000));
+        continue;
+      }
+
+      auto now = Clock::now();
+      float realDelta = std::chrono::duration<float>(now - last).count();
+      last = now;
+      const engine::Vec2 pixels = window_.DrawableSize();
+      engine::Input& input = session_.scene().input();
+      input.SetScreenSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+      pointer_.ApplyTo(input);
+      touches_.ApplyTo(input);
+      session_.Frame(realDelta);
+      touches_.EndFrame();
+      Draw();
+      RecordFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+      window_.Swap();
+
+      double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
+      if (spent < kFrameCap) SDL_Delay(static_cast<Uint32>((kFrameCap - spent) * 1000.0));
+    }
+    session_.Quit();
+  }
+
+ private:
+  void Draw() {
+    const engine::Vec2 pixels = window_.DrawableSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer_.Render(session_.scene(), pixels);
+    if (showFrameTimes_) {
+      FrameTimeSummary s = Summarize(std::vector<double>(frameTimes_.begin(), frameTimes_.end()));
+      char line[96];
+      std::snprintf(line, sizeof(line), "%.1f ms  p99 %.1f ms", s.median, s.p99);
+      int size = std::max(12, static_cast<int>(pixels.y / 50));
+      renderer_.ui().DrawLabel(line, engine::Vec2(10.0f, pixels.y - 2.2f * size), size,
+                               engine::Color(1.0f, 1.0f, 0.6f, 1.0f), pixels);
+    }
+    renderer_.ui().EndFrame();
+  }
+
+  void RecordFrameTime(double milliseconds) {
+    frameTimes_.push_back(milliseconds);
+    if (frameTimes_.size() > kOverlayFrames) frameTimes_.pop_front();
+  }
+
+  engine::Vec2 MousePoint(int x, int y) const {
+    return WindowToScreen(engine::Vec2(static_cast<float>(x), static_cast<float>(y)), window_.WindowSize(),
+                          window_.DrawableSize());
+  }
+
+  void PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: state_.running = false; break;
+        case SDL_APP_WILLENTERBACKGROUND: state_.background = true; break;
+        case SDL_APP_DIDENTERFOREGROUND: state_.background = false; break;
+        case SDL_WINDOWEVENT:
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST: state_.focused = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: state_.focused = true; break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: state_.minimized = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN: state_.minimized = false; break;
+            case SDL_WINDOWEVENT_CLOSE: state_.running = false; break;
+            default: break;
+          }
+          break;
+        // A finger also arrives as a made-up mouse event; the finger itself is the one that counts.
+        case SDL_MOUSEMOTION:
+          if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.Move(MousePoint(e.motion.x, e.motion.y));
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            pointer_.Down(MousePoint(e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            pointer_.Up(MousePoint(e.button.x, e.button.y));
+          break;
+        case SDL_FINGERDOWN:
+          touches_.FingerDown(e.tfinger.fingerId, TouchToScreen({e.tfinger.x, e.tfinger.y}, window_.DrawableSize()));
+          break;
+        case SDL_FINGERMOTION:
+          touches_.FingerMoved(e.tfinger.fingerId, TouchToScreen({e.tfinger.x, e.tfinger.y}, window_.DrawableSize()));
+          break;
+        case SDL_FINGERUP:
+          touches_.FingerUp(e.tfinger.fingerId, TouchToScreen({e.tfinger.x, e.tfinger.y}, window_.DrawableSize()));
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.repeat) break;
+          if (e.key.keysym.sym == SDLK_r) PressDevelopmentKey(session_);
+          if (e.key.keysym.sym == SDLK_F3) showFrameTimes_ = !showFrameTimes_;
+          break;
+        default: break;
+      }
+    }
+  }
+
+  DesktopWindow& window_;
+  GameSession& session_;
+  FrameRenderer& renderer_;
+  WindowState state_;
+  PointerFeed pointer_;
+  TouchTracker touches_;
+  std::deque<double> frameTimes_;  // milliseconds of work per frame, newest last
+  bool showFrameTimes_ = false;
+};
+
+}  // namespace
+
+int RunPlay(const CommandLine&, HostSetup& setup) {
+  DesktopWindow window;
+  std::string error;
+  if (!window.Open(WindowOptions{}, &error)) {
+    std::cerr << NoWindowMessage(error) << "\n";
+    return 1;
+  }
+  // The audio device outlives the session that plays through it.
+  SdlAudio audio(setup.session.contentDir);
+  audio.Open();
+  setup.session.audio = &audio;
+  auto session = GameSession::Create(setup.session, setup.settings, &error);
+  if (!session) {
+    std::cerr << "gym: " << error << "\n";
+    return 1;
+  }
+  FrameRenderer renderer;
+  if (!renderer.Init(setup.session.contentDir, &error)) {
+    std::cerr << "gym: " << error << "\n";
+    return 1;
+  }
+  PlayLoop(window, *session, renderer).Run();
+  return 0;
+}
+
+}  // namespace desktop

@@ -1,0 +1,32 @@
+#pragma once
+// One picture of the game: the gym through the main camera, its colour flashes, then the screen
+// UI over it. Owns the GL renderers; reads the scene, changes nothing in it.
+#include <string>
+
+#include "app/desktop/scene_collector.h"
+#include "app/desktop/scene_renderer.h"
+#include "app/desktop/ui_renderer.h"
+#include "engine/math.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace desktop {
+
+class FrameRenderer {
+ public:
+  bool Init(const std::string& contentRoot, std::string* error);
+  // Draws into the bound framebuffer of `pixels` size.
+  void Render(engine::Scene& scene, engine::Vec2 pixels);
+  UiRenderer& ui() { return ui_; }
+  size_t lastInstanceCount() const { return drawList_.InstanceCount(); }
+
+ private:
+  SceneCollector collector_;
+  DrawList drawList_;
+  SceneRenderer scene_;
+  UiRenderer ui_;
+};
+
+}  // namespace desktop

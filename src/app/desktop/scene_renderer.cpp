@@ -1,0 +1,269 @@
+#include "app/desktop/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/type_ptr.hpp>
+
+namespace desktop {
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+
+const char* kShapeVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uToSun;
+out vec4 vColor;
+void main() {
+  vec3 n = normalize(aNormal);
+  float sun = max(dot(n, uToSun), 0.0);
+  float sky = 0.5 + 0.5 * n.y;
+  vColor = vec4(min(aColor.rgb * (0.42 + 0.22 * sky + 0.48 * sun), vec3(1.0)), aColor.a);
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kShapeFragment = R"(
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+const char* kQuadVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vCorner = aCorner;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kQuadFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+  float r = length(vCorner) * 2.0;
+  float a = vColor.a * (1.0 - smoothstep(0.6, 1.0, r));
+  if (a <= 0.002) discard;
+  outColor = vec4(vColor.rgb, a);
+}
+)";
+
+const char* kOverlayVertex = R"(
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(
+uniform vec4 uColor;
+out vec4 outColor;
+void main() { outColor = uColor; }
+)";
+
+void PackColor(Color c, uint8_t out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255.0f));
+}
+
+void MakeBatch(GLuint* vao, GLuint* vertices, GLuint* indices) {
+  glGenVertexArrays(1, vao);
+  glBindVertexArray(*vao);
+  glGenBuffers(1, vertices);
+  glBindBuffer(GL_ARRAY_BUFFER, *vertices);
+  glGenBuffers(1, indices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *indices);
+}
+
+void Attribute(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, size, type, normalized, stride, reinterpret_cast<void*>(offset));
+}
+
+template <class Vertex>
+void Upload(GLuint vertexBuffer, GLuint indexBuffer, const std::vector<Vertex>& vertices,
+            const std::vector<uint32_t>& indices) {
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STREAM_DRAW);
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  for (Batch* b : {&shapes_, &quads_}) {
+    glDeleteBuffers(1, &b->vertices);
+    glDeleteBuffers(1, &b->indices);
+    glDeleteVertexArrays(1, &b->vao);
+  }
+  glDeleteVertexArrays(1, &overlayVao_);
+}
+
+bool SceneRenderer::Init(std::string* error) {
+  if (!shapeProgram_.Build("scene shapes", kShapeVertex, kShapeFragment, error)) return false;
+  if (!quadProgram_.Build("scene quads", kQuadVertex, kQuadFragment, error)) return false;
+  if (!overlayProgram_.Build("scene overlay", kOverlayVertex, kOverlayFragment, error)) return false;
+  for (size_t i = 0; i < meshes_.size(); ++i) meshes_[i] = MakeUnitMesh(static_cast<UnitMesh>(i));
+
+  MakeBatch(&shapes_.vao, &shapes_.vertices, &shapes_.indices);
+  Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offsetof(ShapeVertex, position));
+  Attribute(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offsetof(ShapeVertex, normal));
+  Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ShapeVertex), offsetof(ShapeVertex, color));
+  MakeBatch(&quads_.vao, &quads_.vertices, &quads_.indices);
+  Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), offsetof(QuadVertex, position));
+  Attribute(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), offsetof(QuadVertex, corner));
+  Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), offsetof(QuadVertex, color));
+  glGenVertexArrays(1, &overlayVao_);
+  glBindVertexArray(0);
+  return true;
+}
+
+void SceneRenderer::AddShape(UnitMesh mesh, const MeshInstance& instance) {
+  const MeshData& data = meshes_[static_cast<size_t>(mesh)];
+  const engine::Mat4& m = instance.model;
+  const glm::mat3 linear(m);
+  // For a rotation times a scale, M S^-2 n is the inverse transpose applied to n.
+  const Vec3 inverseSquares(1.0f / std::max(glm::dot(linear[0], linear[0]), 1e-12f),
+                            1.0f / std::max(glm::dot(linear[1], linear[1]), 1e-12f),
+                            1.0f / std::max(glm::dot(linear[2], linear[2]), 1e-12f));
+  uint8_t color[4];
+  PackColor(instance.color, color);
+  const auto base = static_cast<uint32_t>(shapeVertices_.size());
+  for (const MeshVertex& v : data.vertices) {
+    ShapeVertex out;
+    out.position = Vec3(m * engine::Vec4(v.position, 1.0f));
+    out.normal = linear * (v.normal * inverseSquares);
+    std::copy(color, color + 4, out.color);
+    shapeVertices_.push_back(out);
+  }
+  // A mirroring transform turns the winding over; turn it back so the outside stays in front.
+  // Triangles facing away are left out here: the software renderer would otherwise set each up
+  // only to cull it.
+  const bool mirrored = glm::determinant(linear) < 0.0f;
+  for (size_t i = 0; i + 2 < data.indices.size(); i += 3) {
+    const uint32_t a = base + data.indices[i];
+    const uint32_t b = base + data.indices[mirrored ? i + 2 : i + 1];
+    const uint32_t c = base + data.indices[mirrored ? i + 1 : i + 2];
+    const Vec3& pa = shapeVertices_[a].position;
+    const Vec3 outward = glm::cross(shapeVertices_[b].position - pa, shapeVertices_[c].position - pa);
+    const Vec3 toEye = view_.orthographic ? -view_.forward : view_.position - pa;
+    if (glm::dot(outward, toEye) <= 0.0f) continue;
+    shapeIndices_.insert(shapeIndices_.end(), {a, b, c});
+  }
+}
+
+void SceneRenderer::AddQuad(Vec3 centre, Vec3 right, Vec3 up, float size, Color color) {
+  static constexpr engine::Vec2 kCorners[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  uint8_t packed[4];
+  PackColor(color, packed);
+  const auto base = static_cast<uint32_t>(quadVertices_.size());
+  for (engine::Vec2 c : kCorners) {
+    QuadVertex v;
+    v.position = centre + (right * c.x + up * c.y) * size;
+    v.corner = c;
+    std::copy(packed, packed + 4, v.color);
+    quadVertices_.push_back(v);
+  }
+  for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) quadIndices_.push_back(base + k);
+}
+
+void SceneRenderer::DrawShapes() {
+  if (shapeIndices_.empty()) return;
+  glBindVertexArray(shapes_.vao);
+  Upload(shapes_.vertices, shapes_.indices, shapeVertices_, shapeIndices_);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shapeIndices_.size()), GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::DrawQuads() {
+  if (quadIndices_.empty()) return;
+  glBindVertexArray(quads_.vao);
+  Upload(quads_.vertices, quads_.indices, quadVertices_, quadIndices_);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadIndices_.size()), GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
+  view_ = camera;
+  const engine::Mat4 viewProjection = camera.projection * camera.view;
+  const Vec3 toSun = glm::normalize(Vec3(-0.45f, 1.0f, -0.3f));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  // The camera's view mirrors handedness (see engine/camera.h): counter-clockwise meshes show
+  // clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+
+  shapeProgram_.Use();
+  glUniformMatrix4fv(shapeProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(shapeProgram_.Uniform("uToSun"), 1, glm::value_ptr(toSun));
+  shapeVertices_.clear();
+  shapeIndices_.clear();
+  for (size_t i = 0; i < list.opaque.size(); ++i)
+    for (const MeshInstance& instance : list.opaque[i]) AddShape(static_cast<UnitMesh>(i), instance);
+  DrawShapes();
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+
+  // Shadows lie on the ground under everything see-through.
+  quadProgram_.Use();
+  glUniformMatrix4fv(quadProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glDisable(GL_CULL_FACE);
+  quadVertices_.clear();
+  quadIndices_.clear();
+  for (const ShadowInstance& s : list.shadows)
+    AddQuad(s.position, Vec3(1, 0, 0), Vec3(0, 0, 1), 2.0f * s.radius, Color(0.0f, 0.0f, 0.0f, 0.28f));
+  DrawQuads();
+
+  if (!list.transparent.empty()) {
+    order_.clear();
+    for (const auto& t : list.transparent) order_.push_back(&t);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const TransparentInstance* a, const TransparentInstance* b) { return a->depth > b->depth; });
+    shapeProgram_.Use();
+    glEnable(GL_CULL_FACE);
+    shapeVertices_.clear();
+    shapeIndices_.clear();
+    for (const TransparentInstance* t : order_) AddShape(t->mesh, t->instance);
+    DrawShapes();
+    glDisable(GL_CULL_FACE);
+  }
+
+  quadProgram_.Use();
+  quadVertices_.clear();
+  quadIndices_.clear();
+  for (const ParticleInstance& p : list.particles) AddQuad(p.position, camera.right, camera.up, p.size, p.color);
+  DrawQuads();
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+
+  if (!list.flashes.empty()) {
+    overlayProgram_.Use();
+    glBindVertexArray(overlayVao_);
+    for (const Color& c : list.flashes) {
+      glUniform4fv(overlayProgram_.Uniform("uColor"), 1, glm::value_ptr(c));
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  }
+  glBindVertexArray(0);
+}
+
+}  // namespace desktop

@@ -1,0 +1,189 @@
+#include "app/desktop/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace desktop {
+
+namespace {
+
+constexpr int64_t kUnusedFramesKept = 90;
+constexpr size_t kMostEntries = 600;
+constexpr float kFullShare = 0.8f;  // of the atlas's text area; past it, the area starts over
+
+std::string FirstExisting(const std::vector<std::string>& candidates) {
+  for (const std::string& path : candidates) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return path;
+  }
+  return {};
+}
+
+std::string KeyOf(const TextRequest& r) {
+  std::string key = r.text;
+  key += '\x1f';
+  key += std::to_string(r.pixelSize) + (r.bold ? "b" : "r") + std::to_string(r.wrapWidth) + "a" +
+         std::to_string(r.alignment) + (r.outline ? "o" : "-");
+  return key;
+}
+
+// A surface in RGBA byte order (whatever the machine's byte order).
+SDL_Surface* AsRgba(SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(surface);
+  return converted;
+}
+
+// Renders the text in white so its alpha is the coverage.
+SDL_Surface* RenderCoverage(TTF_Font* font, const TextRequest& r) {
+  const SDL_Color white{255, 255, 255, 255};
+  if (r.wrapWidth > 0 || r.text.find('\n') != std::string::npos) {
+    TTF_SetFontWrappedAlign(font, r.alignment == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                  : r.alignment == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                     : TTF_WRAPPED_ALIGN_CENTER);
+    return AsRgba(TTF_RenderUTF8_Blended_Wrapped(font, r.text.c_str(), white,
+                                                 static_cast<Uint32>(std::max(r.wrapWidth, 0))));
+  }
+  return AsRgba(TTF_RenderUTF8_Blended(font, r.text.c_str(), white));
+}
+
+}  // namespace
+
+TextCache::~TextCache() {
+  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  if (ttfStarted_) TTF_Quit();
+}
+
+bool TextCache::Init(const std::string& contentRoot, SpriteAtlas* atlas, std::string* error) {
+  atlas_ = atlas;
+  if (TTF_Init() != 0) {
+    *error = std::string("text rendering unavailable: ") + TTF_GetError();
+    return false;
+  }
+  ttfStarted_ = true;
+  regularPath_ = FirstExisting({contentRoot + "/fonts/regular.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                "/usr/share/fonts/TTF/DejaVuSans.ttf"});
+  boldPath_ = FirstExisting({contentRoot + "/fonts/bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                             "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"});
+  if (boldPath_.empty()) boldPath_ = regularPath_;
+  if (regularPath_.empty()) {
+    *error = "no font found (install fonts-dejavu-core or put content/fonts/regular.ttf): texts are not drawn";
+    return false;
+  }
+  return true;
+}
+
+TTF_Font* TextCache::Font(int pixelSize, bool bold, int outline) {
+  uint64_t key = static_cast<uint64_t>(pixelSize) << 16 | static_cast<uint64_t>(outline) << 1 | (bold ? 1u : 0u);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+  if (font && outline > 0) TTF_SetFontOutline(font, outline);
+  if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  fonts_[key] = font;  // a failure is remembered too, so it is not retried every frame
+  return font;
+}
+
+int TextCache::MeasureWidth(const std::string& text, int pixelSize, bool bold) {
+  TTF_Font* font = ready() ? Font(pixelSize, bold, 0) : nullptr;
+  int w = 0, h = 0;
+  if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+int TextCache::LineHeight(int pixelSize, bool bold) {
+  TTF_Font* font = ready() ? Font(pixelSize, bold, 0) : nullptr;
+  return font ? TTF_FontLineSkip(font) : pixelSize;
+}
+
+void TextCache::BeginFrame() {
+  if (atlas_ && (atlasFull_ || atlas_->textAreaUsed() > kFullShare)) atlas_->ClearTexts();
+  atlasFull_ = false;
+}
+
+const TextImage* TextCache::Get(const TextRequest& request) {
+  if (!ready() || request.text.empty()) return nullptr;
+  Entry& entry = entries_[KeyOf(request)];
+  entry.lastUsed = frame_;
+  if (!entry.attempted || entry.generation != atlas_->textGeneration()) {
+    entry.generation = atlas_->textGeneration();
+    entry.attempted = true;
+    entry.stored = Render(request, &entry);
+  }
+  return entry.stored ? &entry.image : nullptr;
+}
+
+bool TextCache::Render(const TextRequest& request, Entry* entry) {
+  TTF_Font* font = Font(request.pixelSize, request.bold, 0);
+  if (!font) return false;
+  SDL_Surface* fill = RenderCoverage(font, request);
+  if (!fill) return false;
+  int outline = request.outline ? std::max(1, request.pixelSize / 14) : 0;
+  SDL_Surface* around = nullptr;
+  if (outline > 0) {
+    TTF_Font* outlined = Font(request.pixelSize, request.bold, outline);
+    TextRequest wider = request;
+    if (wider.wrapWidth > 0) wider.wrapWidth += 2 * outline;
+    around = outlined ? RenderCoverage(outlined, wider) : nullptr;
+    if (!around) outline = 0;
+  }
+
+  const int width = around ? std::max(around->w, fill->w + 2 * outline) : fill->w;
+  const int height = around ? std::max(around->h, fill->h + 2 * outline) : fill->h;
+  std::vector<uint8_t> glyphs(static_cast<size_t>(width) * height, 0), edge(glyphs.size(), 0);
+  auto coverage = [&](SDL_Surface* s, int dx, int dy, std::vector<uint8_t>* out) {
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+      for (int x = 0; x < s->w; ++x) {
+        int tx = x + dx, ty = y + dy;
+        if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
+        uint8_t& o = (*out)[static_cast<size_t>(ty) * width + tx];
+        o = std::max(o, row[x * 4 + 3]);
+      }
+    }
+    SDL_UnlockSurface(s);
+  };
+  coverage(fill, outline, outline, &glyphs);
+  if (around) {
+    coverage(around, 0, 0, &edge);
+    SDL_FreeSurface(around);
+  }
+  SDL_FreeSurface(fill);
+
+  // White letters over a black outline at three quarters: grey = the letters' share of what
+  // covers the pixel, alpha = how much covers it.
+  std::vector<uint8_t> rgba(glyphs.size() * 4);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    float g = glyphs[i] / 255.0f, o = edge[i] / 255.0f * 0.75f;
+    float a = g + o * (1.0f - g);
+    uint8_t grey = a > 0.0f ? static_cast<uint8_t>(std::lround(255.0f * g / a)) : 255;
+    rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = grey;
+    rgba[i * 4 + 3] = static_cast<uint8_t>(std::lround(255.0f * a));
+  }
+  if (!atlas_->AddText(width, height, rgba.data(), &entry->image.region)) {
+    atlasFull_ = true;
+    return false;
+  }
+  entry->image.width = width;
+  entry->image.height = height;
+  entry->image.outline = outline;
+  return true;
+}
+
+void TextCache::EndFrame() {
+  bool tooMany = entries_.size() > kMostEntries;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    int64_t age = frame_ - it->second.lastUsed;
+    if (age > kUnusedFramesKept || (tooMany && age > 0)) it = entries_.erase(it);
+    else ++it;
+  }
+  ++frame_;
+}
+
+}  // namespace desktop

@@ -1,0 +1,75 @@
+#pragma once
+// Text labels rendered by SDL_ttf into the UI atlas, cached by text, size and layout. A label
+// is stored white with a black outline around it (when asked), so the quad's colour tints the
+// letters and leaves the outline dark. Labels not used for a while are dropped, and the atlas's
+// text area is emptied when it runs full (labels that count up make new texts every frame).
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "app/desktop/sprite_atlas.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace desktop {
+
+struct TextImage {
+  AtlasRegion region;  // in the atlas; valid until the next BeginFrame
+  int width = 0;       // pixels
+  int height = 0;      // pixels
+  int outline = 0;     // pixels of outline around the glyphs on every side
+};
+
+struct TextRequest {
+  std::string text;     // UTF-8; "\n" breaks lines
+  int pixelSize = 16;   // the font's size in pixels
+  bool bold = false;
+  int wrapWidth = 0;    // pixels; 0: one line per "\n"
+  int alignment = 1;    // 0 left, 1 centre, 2 right (lines of a wrapped text)
+  bool outline = false;
+};
+
+class TextCache {
+ public:
+  TextCache() = default;
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // Finds the regular and bold fonts (the content's fonts folder first, then the system's);
+  // false with a message when there is none: texts are then not drawn. The atlas must outlive
+  // the cache.
+  bool Init(const std::string& contentRoot, SpriteAtlas* atlas, std::string* error);
+  bool ready() const { return !regularPath_.empty() && atlas_; }
+
+  // Before the frame's first Get: makes room in the atlas when its text area is nearly full.
+  void BeginFrame();
+  // The image of a text; nullptr for an empty text or when it cannot be rendered or stored.
+  const TextImage* Get(const TextRequest& request);
+  // The width in pixels of the text on one line, without rendering it.
+  int MeasureWidth(const std::string& text, int pixelSize, bool bold);
+  int LineHeight(int pixelSize, bool bold);
+  // Forgets what was not used in the last frames.
+  void EndFrame();
+
+ private:
+  struct Entry {
+    TextImage image;
+    bool attempted = false;    // rendered (or failed to) in `generation`; not retried before
+    bool stored = false;
+    uint64_t generation = 0;   // the atlas's text generation the region belongs to
+    int64_t lastUsed = 0;
+  };
+  TTF_Font* Font(int pixelSize, bool bold, int outline);
+  bool Render(const TextRequest& request, Entry* entry);
+
+  SpriteAtlas* atlas_ = nullptr;
+  std::string regularPath_, boldPath_;
+  std::unordered_map<uint64_t, TTF_Font*> fonts_;  // by size, weight and outline
+  std::unordered_map<std::string, Entry> entries_;
+  int64_t frame_ = 0;
+  bool ttfStarted_ = false;
+  bool atlasFull_ = false;  // a text found no room: start the area over at the next frame
+};
+
+}  // namespace desktop

@@ -1,0 +1,329 @@
+#include "app/desktop/ui_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "app/desktop/sprite_painter.h"
+#include "app/desktop/ui_programs.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+
+namespace desktop {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec4;
+
+// A 2D affine map: columns x axis, y axis, origin.
+glm::mat3 Affine(Vec2 xAxis, Vec2 yAxis, Vec2 origin) {
+  return glm::mat3(glm::vec3(xAxis, 0.0f), glm::vec3(yAxis, 0.0f), glm::vec3(origin, 1.0f));
+}
+
+Vec2 Apply(const glm::mat3& m, Vec2 p) { return Vec2(m * glm::vec3(p, 1.0f)); }
+
+constexpr float kNoHole = -1000.0f;
+
+float FillCode(engine::FillMethod method) {
+  switch (method) {
+    case engine::FillMethod::None: return 0.0f;
+    case engine::FillMethod::Horizontal: return 1.0f;
+    case engine::FillMethod::Vertical: return 2.0f;
+    case engine::FillMethod::Radial360: return 3.0f;
+  }
+  return 0.0f;
+}
+
+float Luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+struct CanvasEntry {
+  const engine::Canvas* canvas;
+  size_t treeIndex;
+};
+
+void CollectRootCanvases(const engine::GameObject& object, std::vector<CanvasEntry>* out) {
+  if (!object.activeSelf() || object.isMarkedForDestroy()) return;
+  if (const auto* canvas = object.GetComponent<engine::Canvas>(); canvas && canvas->enabled) {
+    out->push_back({canvas, out->size()});
+    return;
+  }
+  for (auto& child : object.children()) CollectRootCanvases(*child, out);
+}
+
+}  // namespace
+
+struct UiRenderer::Node {
+  glm::mat3 toPixels{1.0f};  // node-local canvas units (origin at its pivot) → screen pixels
+  Vec2 size{0.0f};           // canvas units
+  Vec2 pivot{0.0f};
+
+  Node Child(const engine::GameObject& child) const {
+    Vec2 anchorMin{0.0f}, anchorMax{1.0f}, sizeDelta{0.0f}, childPivot = pivot;
+    if (const auto* rt = child.GetComponent<engine::RectTransform>()) {
+      anchorMin = rt->anchorMin;
+      anchorMax = rt->anchorMax;
+      sizeDelta = rt->sizeDelta;
+      childPivot = rt->pivot;
+    }
+    // As engine::UiPlacement::Child, with the node's rotation kept for drawing.
+    Vec2 parentMin = -size * pivot;
+    Vec2 boxMin = parentMin + anchorMin * size;
+    Vec2 boxMax = parentMin + anchorMax * size;
+    Vec2 pivotLocal = boxMin + (boxMax - boxMin) * childPivot + Vec2(child.localPosition);
+    glm::mat3 turn = glm::mat3_cast(child.localRotation);
+    Vec2 scale(child.localScale);
+    Node n;
+    n.size = (boxMax - boxMin) + sizeDelta;
+    n.pivot = childPivot;
+    n.toPixels = toPixels * Affine(Vec2(turn[0]) * scale.x, Vec2(turn[1]) * scale.y, pivotLocal);
+    return n;
+  }
+  Vec2 PixelsPerUnit() const { return Vec2(glm::length(Vec2(toPixels[0])), glm::length(Vec2(toPixels[1]))); }
+};
+
+UiRenderer::~UiRenderer() {
+  glDeleteBuffers(1, &vertexBuffer_);
+  glDeleteBuffers(1, &indexBuffer_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+bool UiRenderer::Init(const std::string& contentRoot, std::string* error) {
+  if (!programs_.Init(error)) return false;
+  atlas_.Init();
+  std::string fontError;
+  if (!text_.Init(contentRoot, &atlas_, &fontError)) engine::log::Warn(fontError);
+
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vertexBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  auto attribute = [](GLuint index, GLint size, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offset));
+  };
+  attribute(0, 2, offsetof(Vertex, position));
+  attribute(1, 2, offsetof(Vertex, local));
+  attribute(2, 4, offsetof(Vertex, color));
+  attribute(3, 2, offsetof(Vertex, rectPixels));
+  attribute(4, 4, offsetof(Vertex, shape));
+  attribute(5, 4, offsetof(Vertex, fill));
+  attribute(6, 4, offsetof(Vertex, uvRect));
+  attribute(7, 1, offsetof(Vertex, hole));
+  glGenBuffers(1, &indexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBindVertexArray(0);
+  return true;
+}
+
+void UiRenderer::AddQuad(UiProgram program, const Vec2 corners[4], const Vertex& style, const AtlasRegion& region) {
+  const size_t quad = vertices_.size() / 4;
+  if (ranges_.empty() || ranges_.back().program != program) ranges_.push_back(Range{program, quad, 0});
+  ++ranges_.back().quads;
+  static constexpr Vec2 kLocal[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  Vertex v = style;
+  v.uvRect = Vec4(region.uvMin, region.uvMax);
+  for (int i = 0; i < 4; ++i) {
+    v.position = corners[i];
+    v.local = kLocal[i];
+    vertices_.push_back(v);
+  }
+}
+
+void UiRenderer::Submit() {
+  if (vertices_.empty()) return;
+  const size_t quads = vertices_.size() / 4;
+  glBindVertexArray(vao_);
+  if (quads > indexCapacity_) {
+    indexCapacity_ = std::max(quads, indexCapacity_ * 2);
+    std::vector<uint32_t> indices;
+    indices.reserve(indexCapacity_ * 6);
+    for (uint32_t q = 0; q < indexCapacity_; ++q)
+      for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + k);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+  }
+  // Every quad of the frame in one upload; the draws take their ranges of it in order.
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_.texture());
+  std::array<bool, static_cast<size_t>(UiProgram::Count)> prepared{};
+  const GlProgram* current = nullptr;
+  for (const Range& range : ranges_) {
+    const GlProgram& program = programs_.Get(range.program);
+    if (&program != current) {
+      program.Use();
+      current = &program;
+      if (!prepared[static_cast<size_t>(range.program)]) {
+        glUniform2f(program.Uniform("uScreen"), screen_.x, screen_.y);
+        glUniform1f(program.Uniform("uTime"), seconds_);
+        glUniform1i(program.Uniform("uTexture"), 0);
+        prepared[static_cast<size_t>(range.program)] = true;
+      }
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.quads * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(range.firstQuad * 6 * sizeof(uint32_t)));
+    ++drawCalls_;
+  }
+  vertices_.clear();
+  ranges_.clear();
+}
+
+void UiRenderer::Draw(const engine::Scene& scene, Vec2 screen, float seconds) {
+  std::vector<CanvasEntry> canvases;
+  for (auto& root : scene.roots()) CollectRootCanvases(*root, &canvases);
+  std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    return a.treeIndex < b.treeIndex;
+  });
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  screen_ = screen;
+  seconds_ = seconds;
+  drawCalls_ = 0;
+  text_.BeginFrame();
+
+  for (const CanvasEntry& entry : canvases) {
+    float factor = entry.canvas->ScaleFactor();
+    Node root;
+    root.size = entry.canvas->CanvasSize();
+    root.pivot = Vec2(0.0f);
+    root.toPixels = Affine(Vec2(factor, 0.0f), Vec2(0.0f, factor), Vec2(0.0f));
+    DrawTree(*entry.canvas->gameObject(), root, factor);
+  }
+  Submit();
+  glBindVertexArray(0);
+}
+
+void UiRenderer::DrawTree(const engine::GameObject& object, const Node& node, float canvasScale) {
+  DrawImage(object, node);
+  DrawText(object, node, canvasScale);
+  for (auto& child : object.children()) {
+    if (!child->activeSelf() || child->isMarkedForDestroy()) continue;
+    if (child->localScale.x == 0.0f || child->localScale.y == 0.0f) continue;  // collapsed: nothing to see
+    DrawTree(*child, node.Child(*child), canvasScale);
+  }
+}
+
+void UiRenderer::DrawImage(const engine::GameObject& object, const Node& node) {
+  const auto* image = object.GetComponent<engine::Image>();
+  if (!image || !image->enabled) return;
+  const SpriteLook look = LookOfSprite(image->sprite);
+  Color color = image->color * look.base;
+  float shine = 0.0f;
+  float fill = FillCode(image->fillMethod);
+  float fillAmount = image->fillAmount;
+  if (image->material) {
+    color *= image->material->color;
+    shine = image->material->GetFloat("_MoveSpeed");
+    // A bar's material says how full it is (a rating bar's "_ProgressValue").
+    if (auto it = image->material->floats.find("_ProgressValue");
+        it != image->material->floats.end() && fill == 0.0f) {
+      fill = 1.0f;
+      fillAmount = it->second;
+    }
+  }
+  if (const auto* button = object.GetComponent<engine::Button>(); button && button->enabled) color *= button->tint();
+  if (color.a <= 0.0f || (fill != 0.0f && fillAmount <= 0.0f)) return;
+
+  Vec2 min = -node.size * node.pivot, max = node.size * (Vec2(1.0f) - node.pivot);
+  Vec2 corners[4] = {Apply(node.toPixels, min), Apply(node.toPixels, {max.x, min.y}), Apply(node.toPixels, max),
+                     Apply(node.toPixels, {min.x, max.y})};
+  Vec2 perUnit = node.PixelsPerUnit();
+  Vertex style{};
+  style.color = color;
+  style.rectPixels = node.size * perUnit;
+  const bool round = look.shape == SpriteShape::Ellipse || look.shape == SpriteShape::Ring;
+  const float corner = look.shape == SpriteShape::RoundRect ? look.corner * perUnit.x : 0.0f;
+  const float border = look.shape == SpriteShape::Ring ? 0.0f : look.border * perUnit.x;
+  style.shape = Vec4(corner, border, look.bevel ? 1.0f : 0.0f, round ? 1.0f : 0.0f);
+  style.fill = Vec4(fill, fillAmount, static_cast<float>(image->fillOrigin), shine);
+  style.hole = look.shape == SpriteShape::Ring ? 1.0f - look.border : kNoHole;
+  UiProgram program = look.shape == SpriteShape::EdgeGlow ? UiProgram::EdgeGlow
+                      : fill == 3.0f                       ? UiProgram::RoundFill
+                      : look.picture                       ? UiProgram::Textured
+                                                           : UiProgram::Shape;
+  AddQuad(program, corners, style, look.picture ? atlas_.Region(image->sprite) : atlas_.White());
+}
+
+void UiRenderer::DrawText(const engine::GameObject& object, const Node& node, float canvasScale) {
+  const auto* label = object.GetComponent<engine::Text>();
+  if (!label || !label->enabled || label->text.empty() || label->color.a <= 0.0f) return;
+  if (!text_.ready()) {
+    if (!warnedNoFont_) engine::log::Warn("No font: screen texts are not drawn");
+    warnedNoFont_ = true;
+    return;
+  }
+  // Rendered at the canvas scale only, so a pulsing label keeps its texture; the quad takes the
+  // node's own scale.
+  TextRequest request;
+  request.text = label->text;
+  request.pixelSize = std::clamp(static_cast<int>(std::lround(label->fontSize * canvasScale)), 6, 220);
+  request.bold = label->bold;
+  request.alignment = label->alignment == engine::TextAlignment::Left    ? 0
+                      : label->alignment == engine::TextAlignment::Right ? 2
+                                                                         : 1;
+  request.outline = Luminance(label->color) > 0.7f;
+  const float boxWidth = node.size.x * canvasScale, boxHeight = node.size.y * canvasScale;  // pixels at scale 1
+  if (boxWidth >= 1.0f && text_.MeasureWidth(label->text, request.pixelSize, request.bold) > boxWidth &&
+      boxHeight >= 1.8f * text_.LineHeight(request.pixelSize, request.bold))
+    request.wrapWidth = static_cast<int>(boxWidth);
+  const TextImage* texture = text_.Get(request);
+  if (!texture) return;
+
+  // Too big for its box: shrink to fit (a label never spills over its neighbours).
+  float width = static_cast<float>(texture->width), height = static_cast<float>(texture->height);
+  float inner = static_cast<float>(2 * texture->outline);
+  float fit = 1.0f;
+  if (boxWidth >= 1.0f && width - inner > boxWidth) fit = std::min(fit, boxWidth / (width - inner));
+  if (boxHeight >= 1.0f && height - inner > boxHeight * 1.2f) fit = std::min(fit, boxHeight * 1.2f / (height - inner));
+  Vec2 size = Vec2(width, height) * fit / canvasScale;  // canvas units
+
+  Vec2 min = -node.size * node.pivot, max = node.size * (Vec2(1.0f) - node.pivot);
+  float outlineUnits = texture->outline * fit / canvasScale;
+  float x = request.alignment == 0   ? min.x - outlineUnits
+            : request.alignment == 2 ? max.x - size.x + outlineUnits
+                                     : (min.x + max.x - size.x) * 0.5f;
+  float y = (min.y + max.y - size.y) * 0.5f;
+  Vec2 corners[4] = {Apply(node.toPixels, {x, y}), Apply(node.toPixels, {x + size.x, y}),
+                     Apply(node.toPixels, {x + size.x, y + size.y}), Apply(node.toPixels, {x, y + size.y})};
+  Vertex style{};
+  style.color = label->color;
+  style.rectPixels = size * node.PixelsPerUnit();
+  style.hole = kNoHole;
+  AddQuad(UiProgram::Textured, corners, style, texture->region);
+}
+
+void UiRenderer::DrawLabel(const std::string& text, Vec2 at, int pixelSize, Color color, Vec2 screen) {
+  if (!text_.ready()) return;
+  TextRequest request;
+  request.text = text;
+  request.pixelSize = pixelSize;
+  request.outline = true;
+  request.alignment = 0;
+  const TextImage* image = text_.Get(request);
+  if (!image) return;
+  screen_ = screen;
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  Vec2 size(static_cast<float>(image->width), static_cast<float>(image->height));
+  Vec2 corners[4] = {at, at + Vec2(size.x, 0.0f), at + size, at + Vec2(0.0f, size.y)};
+  Vertex style{};
+  style.color = color;
+  style.rectPixels = size;
+  style.hole = kNoHole;
+  AddQuad(UiProgram::Textured, corners, style, image->region);
+  Submit();
+  glBindVertexArray(0);
+}
+
+}  // namespace desktop

@@ -1,0 +1,83 @@
+#pragma once
+// Draws the engine's UI trees as a phone game's screen: every root canvas (lowest sortingOrder
+// first), each tree parents before children and siblings in order, as the event system hits
+// them. Images get their sprite's look, colour, button greying, fill (bars, radial rings) and
+// the moving shine of the material property "_MoveSpeed"; texts come from TextCache. Pictures
+// and texts share one atlas texture, so the frame's quads are one upload drawn in a few ranges,
+// one wherever the program changes (UiPrograms).
+#include <string>
+#include <vector>
+
+#include "app/desktop/sprite_atlas.h"
+#include "app/desktop/text_cache.h"
+#include "app/desktop/ui_programs.h"
+#include "engine/math.h"
+
+namespace engine {
+class Canvas;
+class GameObject;
+class Scene;
+}  // namespace engine
+
+namespace desktop {
+
+class UiRenderer {
+ public:
+  UiRenderer() = default;
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // False with a message when the GL side cannot be built. Missing fonts are not an error
+  // (texts are then left out, with one warning).
+  bool Init(const std::string& contentRoot, std::string* error);
+  // Draws every canvas of the scene over the bound framebuffer of `screen` pixels.
+  void Draw(const engine::Scene& scene, engine::Vec2 screen, float seconds);
+  // A line of text at a screen point (pixels, origin bottom-left, the text's lower-left corner),
+  // for the host's own overlays.
+  void DrawLabel(const std::string& text, engine::Vec2 at, int pixelSize, engine::Color color, engine::Vec2 screen);
+  // Forgets texts not used lately; once per frame, after drawing.
+  void EndFrame() { text_.EndFrame(); }
+  size_t lastDrawCalls() const { return drawCalls_; }  // of the last Draw
+
+  // Only `local` varies across a quad; the rest is the same at its four corners, so the shader
+  // reads it flat (a software renderer pays for every interpolated value at every pixel).
+  struct Vertex {
+    engine::Vec2 position;    // screen pixels
+    engine::Vec2 local;       // 0..1 across the image's rect
+    engine::Color color;
+    engine::Vec2 rectPixels;  // the rect's size on screen
+    engine::Vec4 shape;       // corner radius px, border px, bevel 0/1, ellipse 0/1
+    engine::Vec4 fill;        // method (0 whole, 1 along x, 2 along y, 3 round), amount, origin, shine
+    engine::Vec4 uvRect;      // texture coordinates at local (0, 0) and (1, 1)
+    float hole;               // a ring's inner edge, share of the radius; far below 0 for none
+  };
+  struct Node;
+
+ private:
+  void DrawTree(const engine::GameObject& object, const Node& node, float canvasScale);
+  void DrawImage(const engine::GameObject& object, const Node& node);
+  void DrawText(const engine::GameObject& object, const Node& node, float canvasScale);
+  // A run of quads drawn with one program.
+  struct Range {
+    UiProgram program;
+    size_t firstQuad;
+    size_t quads;
+  };
+  void AddQuad(UiProgram program, const engine::Vec2 corners[4], const Vertex& style, const AtlasRegion& region);
+  void Submit();
+
+  UiPrograms programs_;
+  SpriteAtlas atlas_;
+  TextCache text_;
+  GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+  std::vector<Vertex> vertices_;
+  std::vector<Range> ranges_;  // of vertices_, in drawing order
+  engine::Vec2 screen_{1.0f};  // pixels, of the Draw in progress
+  float seconds_ = 0.0f;       // the shine's clock
+  size_t indexCapacity_ = 0;   // quads the index buffer holds
+  bool warnedNoFont_ = false;
+  size_t drawCalls_ = 0;
+};
+
+}  // namespace desktop
