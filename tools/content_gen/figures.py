@@ -143,20 +143,20 @@ CARS = {
 }
 
 
-def car(n, spec):
-    length, height, color = spec["length"], spec["height"], spec["color"]
+def car(n, look):
+    length, height, color = look["length"], look["height"], look["color"]
     width = 1.9 if length < 5 else 2.3
     body_h = min(0.75, height * 0.45)
     wheel_r = 0.34 if length < 5 else 0.45
     children = [box("Body", (0, wheel_r + body_h / 2, 0), (width, body_h, length), color)]
     cabin_h = height - wheel_r - body_h
-    if spec["cabin"] > 0:
-        cabin_len = length * spec["cabin"]
-        cabin_z = -length * 0.08 if spec["cabin"] < 0.8 else 0
-        if spec.get("cargo"):
+    if look["cabin"] > 0:
+        cabin_len = length * look["cabin"]
+        cabin_z = -length * 0.08 if look["cabin"] < 0.8 else 0
+        if look.get("cargo"):
             children.append(box("Cab", (0, wheel_r + body_h + cabin_h / 2, length / 2 - 0.8), (width, cabin_h, 1.6), color))
             children.append(box("Cargo", (0, wheel_r + body_h + cabin_h / 2 + 0.1, -0.9), (width + 0.05, cabin_h + 0.2, length - 1.9),
-                                spec["cargo"]))
+                                look["cargo"]))
         else:
             children.append(box("Cabin", (0, wheel_r + body_h + cabin_h / 2, cabin_z), (width - 0.1, cabin_h, cabin_len),
                                 shade(color, 0.95)))
@@ -165,14 +165,14 @@ def car(n, spec):
     else:
         children.append(box("Seats", (0, wheel_r + body_h + 0.15, -0.3), (width - 0.3, 0.3, 1.2), rgb(0.95, 0.92, 0.85)))
         children.append(box("Windscreen", (0, wheel_r + body_h + 0.25, 0.6), (width - 0.2, 0.4, 0.05), rgb(0.55, 0.80, 0.95, 0.8)))
-    if spec.get("taxi"):
-        children.append(box("TaxiSign", (0, height + 0.12, cabin_z if spec["cabin"] else 0), (0.6, 0.22, 0.3), rgb(0.15, 0.15, 0.15)))
-    if spec.get("police"):
+    if look.get("taxi"):
+        children.append(box("TaxiSign", (0, height + 0.12, cabin_z if look["cabin"] else 0), (0.6, 0.22, 0.3), rgb(0.15, 0.15, 0.15)))
+    if look.get("police"):
         children.append(box("StripeL", (-width / 2 - 0.01, wheel_r + body_h / 2, 0), (0.02, 0.2, length * 0.8), rgb(0.15, 0.30, 0.85)))
         children.append(box("StripeR", (width / 2 + 0.01, wheel_r + body_h / 2, 0), (0.02, 0.2, length * 0.8), rgb(0.15, 0.30, 0.85)))
         children.append(box("LightRed", (-0.25, height + 0.1, -length * 0.08), (0.4, 0.18, 0.3), rgb(0.95, 0.15, 0.15)))
         children.append(box("LightBlue", (0.25, height + 0.1, -length * 0.08), (0.4, 0.18, 0.3), rgb(0.15, 0.35, 0.95)))
-    if spec.get("icecream"):
+    if look.get("icecream"):
         children.append(shape_node("Cone", "cylinder", (0.4, 0.7, 0.4), rgb(0.90, 0.70, 0.40), position=(0, height + 0.35, 0)))
         children.append(shape_node("Scoop", "sphere", (0.55, 0.5, 0.55), rgb(1.0, 0.55, 0.75), position=(0, height + 0.8, 0)))
     if n == 11:
@@ -190,8 +190,8 @@ def car(n, spec):
 
 
 def emit_cars():
-    for n, spec in CARS.items():
-        emit(f"Prefabs/car/car{n}.json", car(n, spec))
+    for n, look in CARS.items():
+        emit(f"Prefabs/car/car{n}.json", car(n, look))
 
 
 # ---- Effects ("Prefabs/Effect/...") ----
