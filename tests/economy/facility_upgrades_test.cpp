@@ -26,16 +26,7 @@ namespace {
 using testing_support::GameOptions;
 using testing_support::TestGame;
 
-GameOptions WithSave(std::function<void(SaveData&)> change) {
-  GameOptions options;
-  options.prepareStore = [change](engine::PreferencesStore& store) {
-    SaveData seed(store);
-    seed.Load();
-    change(seed);
-    seed.Save();
-  };
-  return options;
-}
+using testing_support::WithSave;
 
 SaveData Reloaded(TestGame& game) {
   SaveData stored(game.store());

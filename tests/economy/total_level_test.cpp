@@ -35,22 +35,17 @@ struct LevelState {
 };
 
 GameOptions WithLevel(LevelState state) {
-  GameOptions options;
-  options.prepareStore = [state](engine::PreferencesStore& store) {
-    SaveData seed(store);
-    seed.Load();
-    store.SetInt("CurrentWorldIndex", state.world);
-    seed.Load();
-    seed.TotalLevel = state.level;
-    seed.CurrentTicketCount = state.experience;
-    seed.FirstLevelUpADClick = state.tripleIsFree;
-    seed.FTUE_CompleteFirstTotalLevelUp = state.firstLevelUpDone;
-    seed.FTUE_CompleteFirstMulti3Bonus = state.firstTripleDone;
-    seed.FTUE_CompleteClickFitnessPanel = state.pointerHintDone;
-    seed.FTUE_CompleteUpgradeIn15Second = true;  // keeps the upgrade hint out of the way
-    seed.Save();
-  };
-  return options;
+  return testing_support::WithSave(
+      [state](SaveData& seed) {
+        seed.TotalLevel = state.level;
+        seed.CurrentTicketCount = state.experience;
+        seed.FirstLevelUpADClick = state.tripleIsFree;
+        seed.FTUE_CompleteFirstTotalLevelUp = state.firstLevelUpDone;
+        seed.FTUE_CompleteFirstMulti3Bonus = state.firstTripleDone;
+        seed.FTUE_CompleteClickFitnessPanel = state.pointerHintDone;
+        seed.FTUE_CompleteUpgradeIn15Second = true;  // keeps the upgrade hint out of the way
+      },
+      state.world);
 }
 
 float Need(int32_t level) { return DBManager::TotalLevelTable.at(level).upgrade_ticket; }

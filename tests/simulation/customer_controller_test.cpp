@@ -25,14 +25,7 @@ using testing_support::TestGame;
 constexpr float kNear = 1e-4f;
 
 GameOptions WithEquipmentLevel(int32_t level) {
-  GameOptions options;
-  options.prepareStore = [=](engine::PreferencesStore& store) {
-    SaveData seed(store);
-    seed.Load();
-    seed.EquipmentLevel = level;
-    seed.Save();
-  };
-  return options;
+  return testing_support::WithSave([=](SaveData& s) { s.EquipmentLevel = level; });
 }
 
 class CustomerControllerTest : public ::testing::Test {

@@ -37,20 +37,16 @@ struct Levels {
 };
 
 GameOptions With(Levels levels, uint64_t seed = 7) {
-  GameOptions options;
+  GameOptions options = testing_support::WithSave(
+      [=](SaveData& save) {
+        save.EquipmentLevel = levels.equipment;
+        save.WaitLineCapacityLevel = levels.waitLine;
+        save.SpeedLevel = levels.speed;
+        save.NewComeFrequencyLevel = levels.newComeFrequency;
+        save.AirConditionLevel = levels.airCondition;
+      },
+      levels.world);
   options.seed = seed;
-  options.prepareStore = [=](engine::PreferencesStore& store) {
-    SaveData seed(store);
-    seed.Load();
-    store.SetInt("CurrentWorldIndex", levels.world);
-    seed.Load();
-    seed.EquipmentLevel = levels.equipment;
-    seed.WaitLineCapacityLevel = levels.waitLine;
-    seed.SpeedLevel = levels.speed;
-    seed.NewComeFrequencyLevel = levels.newComeFrequency;
-    seed.AirConditionLevel = levels.airCondition;
-    seed.Save();
-  };
   return options;
 }
 

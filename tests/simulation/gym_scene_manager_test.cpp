@@ -16,16 +16,8 @@ namespace {
 using testing_support::GameOptions;
 using testing_support::TestGame;
 
-GameOptions WithEquipmentLevel(int32_t level, int32_t waitLineLevel = 1) {
-  GameOptions options;
-  options.prepareStore = [=](engine::PreferencesStore& store) {
-    SaveData seed(store);
-    seed.Load();
-    seed.EquipmentLevel = level;
-    seed.WaitLineCapacityLevel = waitLineLevel;
-    seed.Save();
-  };
-  return options;
+GameOptions WithEquipmentLevel(int32_t level) {
+  return testing_support::WithSave([=](SaveData& s) { s.EquipmentLevel = level; });
 }
 
 TEST(GymSpine, PartFollowsTheEquipmentCount) {
@@ -98,8 +90,9 @@ TEST(GymSpine, PartThreeReplacesBoughtSlotsWithHigherModels) {
       EXPECT_TRUE(object->activeSelf()) << "level " << level << " slot " << slot;
       EXPECT_FALSE(object->isMarkedForDestroy());
       bool replaced = HighLevelModelOfSequencePosition(order, level) > 1;
-      if (replaced && ConstDefine::EquipmentLayout[3][slot] == 1)
+      if (replaced && ConstDefine::EquipmentLayout[3][slot] == 1) {
         EXPECT_FLOAT_EQ(object->localPosition.y, 0.72f) << "a raised barbell model, slot " << slot;
+      }
     }
     // Every slot object is still below the part scene's equipment list.
     engine::GameObject* list = gym.currentSceneObject->Find("EquipmentList");

@@ -7,6 +7,21 @@ namespace testing_support {
 
 using namespace std::chrono;
 
+GameOptions WithSave(std::function<void(SaveData&)> change, int32_t world) {
+  GameOptions options;
+  options.prepareStore = [change = std::move(change), world](engine::PreferencesStore& store) {
+    SaveData seed(store);
+    seed.Load();
+    if (seed.CurrentWorldIndex != world) {
+      store.SetInt("CurrentWorldIndex", world);
+      seed.Load();
+    }
+    change(seed);
+    seed.Save();
+  };
+  return options;
+}
+
 std::string ContentDir() { return std::string(GYM_SOURCE_DIR) + "/content"; }
 
 TestGame::TestGame(GameOptions options)

@@ -10,6 +10,7 @@
 #include "engine/prefs_store.h"
 #include "engine/settings.h"
 #include "engine/wall_clock.h"
+#include "persistence/save_data.h"
 
 namespace testing_support {
 
@@ -37,6 +38,10 @@ class TestGame {
   engine::Settings settings_;
   std::unique_ptr<GameSession> session_;
 };
+
+// Options whose store holds a started save of `world` (1 by default), changed by `change`, as a
+// game that got that far would have saved it.
+GameOptions WithSave(std::function<void(SaveData&)> change, int32_t world = 1);
 
 std::string ContentDir();
 
