@@ -21,11 +21,11 @@ GymSceneManager* Gym() { return GymSceneManager::Instance(); }
 // the instance is gone (scene change) is dropped.
 constexpr RewardRoute kRewardRoutes[] = {
     {TGSDKManager::LEVEL_UP_MULTI3, [] { if (Gym()) Gym()->CompleteLevelUpMulti3(); }},
-    {TGSDKManager::DOUBLE_GOLD, nullptr},            // StartDoublingEffect(DoubleGold)
-    {TGSDKManager::DOUBLE_EXP, nullptr},             // StartDoublingEffect(DoubleExp)
-    {TGSDKManager::DOUBLE_SPEED, nullptr},           // StartDoublingEffect(DoubleSpeed)
-    {TGSDKManager::RANDOM_FLOAT, nullptr},           // GiveFloatingBonusReward
-    {TGSDKManager::OFFLINE_REWARD_MULTI3, nullptr},  // CompleteOffLineMulti3
+    {TGSDKManager::DOUBLE_GOLD, [] { if (Gym()) Gym()->CompleteDoubleBonusAD(ADType::DoubleGold); }},
+    {TGSDKManager::DOUBLE_EXP, [] { if (Gym()) Gym()->CompleteDoubleBonusAD(ADType::DoubleExp); }},
+    {TGSDKManager::DOUBLE_SPEED, [] { if (Gym()) Gym()->CompleteDoubleBonusAD(ADType::DoubleSpeed); }},
+    {TGSDKManager::RANDOM_FLOAT, [] { if (Gym()) Gym()->GiveFloatingBonusReward(); }},
+    {TGSDKManager::OFFLINE_REWARD_MULTI3, [] { if (Gym()) Gym()->CompleteOffLineMulti3(); }},
     {TGSDKManager::GEM_PLUS, nullptr},               // GetGemPlusReward
     {TGSDKManager::DOUBLE_SIGNIN, nullptr},          // CheckIn::OnCompleteAD
     {TGSDKManager::TURN_TABLE, nullptr},             // TurnTable::CompleteAD

@@ -15,6 +15,7 @@
 #include "engine/ui_text.h"
 #include "simulation/gym_scene_manager.h"
 #include "ui/ad_wait_display.h"
+#include "ui/glow_rotation.h"
 #include "ui/sound_manager.h"
 #include "ui/tutorial_mask.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr float kPulseLow = 0.95f;             // scale of the full bar at the bottom of its pulse
 constexpr float kPulseHigh = 1.05f;
 constexpr float kPulseHalfSeconds = 0.3f;
-constexpr float kGlowTurnSeconds = 4.0f;       // one full turn of the backlight
 constexpr float kPointerBobHeight = 1.8f;      // the fitness pointer's bob, up and back
 constexpr float kPointerBobSeconds = 0.3f;     // each way
 constexpr int32_t kFitnessHintLevel = 5;       // the pointer hint comes with the energy drink
@@ -38,16 +38,6 @@ engine::RectTransform* RectOf(engine::Component* control) {
 
 void PlayClick() {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX_Click();
-}
-
-// Turns the glow about its depth axis endlessly, each turn continuing from where the last ended.
-void StartGlowRotation(engine::TweenManager& tweens, engine::GameObject* glow) {
-  if (!glow) return;
-  tweens.KillOwner(glow->id());
-  tweens.LocalRotate(glow, engine::Vec3(0.0f, 0.0f, 360.0f), kGlowTurnSeconds, engine::RotateMode::Beyond360)
-      .AsRelative()
-      .WithEase(engine::Ease::Linear)
-      .WithLoops(-1, engine::LoopType::Incremental);
 }
 
 }  // namespace
@@ -96,8 +86,7 @@ void GymSceneManager::EndLevelUpShaking() {
 // ---- The level-up panel ----
 
 namespace {
-// A level can be left only with a full bar and below the top level. Checked again by the reward
-// routine because an ad's reward may arrive late or twice (the router keeps its placement).
+// A level can be left only with a full bar and below the top level.
 bool LevelUpIsDue(const SaveData& s, int32_t maxLevel) {
   return s.CurrentTicketCount >= ExperienceToLeave(s.TotalLevel) && s.TotalLevel < maxLevel;
 }
@@ -114,6 +103,7 @@ void GymSceneManager::ClickLevelUpButton() {
   }
 
   screen.LevelUpPanel->SetActive(true);
+  levelUpOffer.Open();
   // The single reward, also when the triple is offered.
   screen.LevelUpGoldText->text = "+" + GetNumberStringByValue(DBManager::TotalLevelTable.at(s.TotalLevel).Bonus());
   StartGlowRotation(scene().tweens(), screen.LevelUpGlow);
@@ -131,7 +121,7 @@ void GymSceneManager::ClickLevelUpButton() {
 }
 
 void GymSceneManager::ClickLevelUpCollectButton() {
-  if (!LevelUpIsDue(*saveData, totalLevelMaxLevel)) return;
+  if (!LevelUpIsDue(*saveData, totalLevelMaxLevel) || !levelUpOffer.Take()) return;
   EndLevelUpShaking();
   PlayClick();
   HandleTotalLevelUp(DBManager::TotalLevelTable.at(saveData->TotalLevel).Bonus());
@@ -156,7 +146,9 @@ void GymSceneManager::ClickLevelUpADButton() {
 }
 
 void GymSceneManager::CompleteLevelUpMulti3() {
-  if (!LevelUpIsDue(*saveData, totalLevelMaxLevel)) return;
+  // An ad's reward may arrive late or twice (the router keeps its placement): only the open
+  // panel's offer pays.
+  if (!LevelUpIsDue(*saveData, totalLevelMaxLevel) || !levelUpOffer.Take()) return;
   EndLevelUpShaking();
   HandleTotalLevelUp(3.0f * DBManager::TotalLevelTable.at(saveData->TotalLevel).Bonus());
 }

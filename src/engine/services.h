@@ -2,6 +2,8 @@
 // The platform services a scene's components reach through Scene::services(). The host creates
 // them (real ones on the desktop and headless, in-memory or manual ones in tests) and keeps them
 // alive for as long as the scene.
+#include <functional>
+#include <string>
 
 namespace engine {
 
@@ -23,6 +25,9 @@ struct Services {
   AudioSystem* audio = nullptr;
   Settings* settings = nullptr;
   HttpClient* http = nullptr;
+  // Hands an address to the system's browser or store app; empty where nothing can be opened
+  // (headless, tests). Callers check the address first.
+  std::function<void(const std::string&)> openUrl;
 };
 
 }  // namespace engine

@@ -59,6 +59,19 @@ std::unique_ptr<WallClock> MakeSystemWallClock();
 // zoneinfo directory; else the part of the link target after "zoneinfo/"; else "UTC".
 std::string LocalZoneName(std::string_view tzVariable, std::string_view localtimeTarget);
 
+// Another clock read moved by a fixed offset (negative: in the past), so a run can play "the
+// player came back an hour later" or "the clock was set back a day" on the real clock.
+class OffsetWallClock : public WallClock {
+ public:
+  OffsetWallClock(const WallClock& base, std::chrono::system_clock::duration offset) : base_(base), offset_(offset) {}
+  std::chrono::system_clock::time_point UtcNow() const override { return base_.UtcNow() + offset_; }
+  std::string TimeZoneName() const override { return base_.TimeZoneName(); }
+
+ private:
+  const WallClock& base_;  // outlives this clock
+  std::chrono::system_clock::duration offset_;
+};
+
 // A clock that only moves when told; starts at the given instant in the given zone.
 class ManualWallClock : public WallClock {
  public:

@@ -1,6 +1,132 @@
-// Offline reward: the gold of the time away, offered when the game opens or comes back.
-#include "simulation/gym_scene_manager.h"
+// Offline reward: a world keeps earning while the game is closed, in the background or in another
+// world. Coming back after at least MinOffLineTime pays OffLineRewardRate of the world's earn
+// rate for the time away, capped by the manager's offline time; an ad triples it. The stamps stay
+// after a payment: only a newer stamp moves the reference point.
+#include <charconv>
+#include <string>
 
-bool GymSceneManager::CheckNeedShowOffLineRewardByWorld(int32_t) { return false; }
-void GymSceneManager::ShowOfflineRewardPanel() {}
-void GymSceneManager::DelayShowOfflineRewardPanel() {}
+#include "ads/tgsdk_manager.h"
+#include "data/const_define.h"
+#include "engine/localization.h"
+#include "engine/log.h"
+#include "engine/prefs_store.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "engine/ui_button.h"
+#include "engine/ui_text.h"
+#include "engine/wall_clock.h"
+#include "rewards/reward_rules.h"
+#include "simulation/gym_scene_manager.h"
+#include "ui/ad_wait_display.h"
+#include "ui/glow_rotation.h"
+#include "ui/press_pulse.h"
+
+namespace {
+
+constexpr float kResumeShowDelay = 0.75f;  // seconds of game time from the return to the panel
+constexpr float kMulti3 = 3.0f;
+
+std::string StampKey(int32_t worldIndex) {
+  return worldIndex == 0 ? "OffLineTimeTick" : "OffLineTimeTick" + std::to_string(worldIndex);
+}
+
+}  // namespace
+
+// ---- The stamps ----
+
+void GymSceneManager::WriteWorldLeaveStamp(int32_t pWorldIndex) {
+  engine::PreferencesStore& store = *scene().services().prefs;
+  store.SetString(StampKey(pWorldIndex), std::to_string(scene().services().clock->LocalTicks()));
+  store.Flush();
+}
+
+// ---- The check ----
+
+bool GymSceneManager::CheckNeedShowOffLineRewardByWorld(int32_t pWorldIndex) {
+  const engine::PreferencesStore& store = *scene().services().prefs;
+  const std::string key = StampKey(pWorldIndex);
+  if (!store.HasKey(key)) return false;
+  const std::string text = store.GetString(key, "");
+  int64_t stamp = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), stamp);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    // A damaged stamp offers nothing; the next pause writes a good one.
+    engine::log::Warn("offline stamp " + key + " is not a tick count: '" + text + "'");
+    return false;
+  }
+  const int64_t now = scene().services().clock->LocalTicks();
+  const float secondsAway = SecondsBetweenTicks(stamp, now);
+  if (!(secondsAway >= ConstDefine::MinOffLineTime)) return false;  // a clock set back is negative
+  offLineBaseReward = CalculateOffLineBaseReward(secondsAway, pWorldIndex);
+  offLineRewardSeconds = std::min(secondsAway, saveData->GetMaxOfflineTime());
+  return true;
+}
+
+float GymSceneManager::CalculateOffLineBaseReward(float pOffLineTimeInSeconds, int32_t pWorldIndex) {
+  return OffLineBaseReward(pOffLineTimeInSeconds, saveData->GetMaxOfflineTime(), CalculateGoldEarnRate(pWorldIndex));
+}
+
+// ---- The panel ----
+
+void GymSceneManager::ShowOfflineRewardPanel() {
+  alreadyShowOffLineReward = true;
+  offLineRewardOffer.Open();
+  screen.OffLineRewardPanel->SetActive(true);
+  screen.OffLineRewardText->text = "+" + GetNumberStringByValue(offLineBaseReward);
+  const engine::Localization& localization = *scene().services().localization;
+  screen.OffLineRewardDescription->text =
+      localization.Format("OfflineRewardDescription", {FormatAwayTime(localization, offLineRewardSeconds)});
+  StartGlowRotation(scene().tweens(), screen.OffLineRewardGlow);
+
+  AdWaitDisplay& wait = AdWaitDisplay::Of(*screen.OffLineMulti3Button);
+  if (TGSDKManager::CouldShowAD("")) {
+    wait.Stop();
+    screen.OffLineADNotAvailableText->gameObject()->SetActive(false);
+    screen.OffLineMulti3Button->interactable = true;
+  } else {
+    wait.Begin(*screen.OffLineADNotAvailableText);
+  }
+}
+
+void GymSceneManager::DelayShowOfflineRewardPanel() {
+  // The amount was fixed by the check at the return; the panel shows it without a second check.
+  scene().routines().StartDelayed(gameObject()->id(), "DelayShowOfflineRewardPanel", kResumeShowDelay,
+                                  [this] { ShowOfflineRewardPanel(); });
+}
+
+void GymSceneManager::HideOfflineRewardPanel() {
+  screen.OffLineRewardPanel->SetActive(false);
+  // Nothing waits for an ad behind a closed panel.
+  scene().tweens().KillOwner(screen.OffLineMulti3Button->gameObject()->id());
+  if (auto* wait = screen.OffLineMulti3Button->gameObject()->GetComponent<AdWaitDisplay>()) wait->Stop();
+}
+
+void GymSceneManager::PayOfflineReward(float pGold) {
+  if (!offLineRewardOffer.Take()) return;
+  AddGold(pGold);
+  ShowAddGoldEffectAtCenter(pGold);
+  ShowAddGoldEffectAtScreenCenter();
+  HideOfflineRewardPanel();
+}
+
+// ---- The buttons ----
+
+void GymSceneManager::ClickOffLineCollectButton() {
+  PlayPressPulse(scene().tweens(), screen.OffLineCollectButton);
+  PayOfflineReward(offLineBaseReward);
+}
+
+void GymSceneManager::ClickOffLineRewardCloseButton() {
+  // Closing pays the base reward too.
+  screen.OffLineRewardPanel->SetActive(false);
+  PayOfflineReward(offLineBaseReward);
+}
+
+void GymSceneManager::ClickOffLineMulti3Button() {
+  // The pulse stops the button's tweens first, which also ends a running ad wait display.
+  PlayPressPulse(scene().tweens(), screen.OffLineMulti3Button);
+  TGSDKManager::ShowAD(TGSDKManager::OFFLINE_REWARD_MULTI3);  // the panel stays open while it plays
+}
+
+void GymSceneManager::CompleteOffLineMulti3() { PayOfflineReward(offLineBaseReward * kMulti3); }

@@ -5,6 +5,8 @@
 #include "engine/resources.h"
 #include "engine/ui_loader_fields.h"
 #include "simulation/customer_controller.h"
+#include "ui/coin_falling_on_ui.h"
+#include "ui/random_move_on_ui.h"
 
 namespace {
 
@@ -24,4 +26,6 @@ void RegisterGameComponentTypes(engine::Resources& resources) {
   // Customers are instantiated several times a second: compiled once, built without parsing.
   resources.RegisterComponentCompiler("CustomerController", FieldlessCompiler<CustomerController>("CustomerController"));
   resources.RegisterComponentCompiler("Customer", FieldlessCompiler<Customer>("Customer"));
+  resources.RegisterComponentCompiler("RandomMoveOnUI", FieldlessCompiler<RandomMoveOnUI>("RandomMoveOnUI"));
+  resources.RegisterComponentCompiler("CoinFallingOnUI", FieldlessCompiler<CoinFallingOnUI>("CoinFallingOnUI"));
 }

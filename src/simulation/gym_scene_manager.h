@@ -11,6 +11,8 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "persistence/save_data.h"
+#include "rewards/ad_type.h"
+#include "rewards/reward_offer.h"
 #include "simulation/gym_screen.h"
 
 namespace engine {
@@ -136,15 +138,56 @@ class GymSceneManager : public engine::Component {
   void RefreshButtonStatus();
 
   // ---- Timed ad bonuses (rewards/timed_bonus.cpp) ----
+  // The double bonus: an offer now and then (total level 2 and up), a confirm panel, a 90 s boost.
   void UpdateAD();
   void UpdateDoubleBonus();
+  void ShowDoubleBonusADEntrance(int32_t pTypeIndex);  // 0 or less: choose the type; 1-3: that ADType
+  void ClickADDoubleBonusButton();                     // opens the reward confirm panel
+  void ClickRewardPanelCancelButton();
+  void ClickCloseRewardConfirmPanelButton();
+  void ClickRewardPanelWatchADButton();
+  void CompleteDoubleBonusAD(ADType pADType);          // reward routine of the three doubling placements
+  void StartDoublingEffect(ADType pADType);
+  void StopAlllDoubleEffects();                        // ends the boost, hides the entrance
+  void ClearDoubleEffect();                            // the same, every effect unconditionally
+  static std::string GetTimeString(float pTime);
+
+  // ---- Floating bonus (rewards/floating_bonus.cpp) ----
+  void ShowFloatingBonusADEntrance();
+  void ClickADFloatingButton();
+  void GiveFloatingBonusReward();  // reward routine of "RANDOM_FLOAT"; pays the open offer once
+
+  // ---- Bonus effects (rewards/bonus_effects.cpp, rewards/work_hard_effect.cpp) ----
+  void PlayDoublingGoldEffect();
+  void StopDoublingGoldEffect();
+  void PlayDoublingExpEffect();
+  void StopDoublingExpEffect();
+  void PlayDoublingSpeedEffect();
+  void StopDoublingSpeedEffect();
   void ShowDoubleSpeedEffectOnEquipment(int32_t pEquipmentIndex);
   void HideDoubleSpeedEffectOnEquipment(int32_t pEquipmentIndex);
 
   // ---- Offline reward (rewards/offline_reward.cpp) ----
+  // Stamps on pause, quit and world leave; the check, the panel and its three buttons.
+  void WriteWorldLeaveStamp(int32_t pWorldIndex);  // "OffLineTimeTick" + world, flushed
   bool CheckNeedShowOffLineRewardByWorld(int32_t pWorldIndex);
+  float CalculateOffLineBaseReward(float pOffLineTimeInSeconds, int32_t pWorldIndex);
   void ShowOfflineRewardPanel();
   void DelayShowOfflineRewardPanel();
+  void ClickOffLineCollectButton();
+  void ClickOffLineRewardCloseButton();
+  void ClickOffLineMulti3Button();
+  void CompleteOffLineMulti3();  // reward routine of "OFFLINE_REWARD_MULTI3"; pays the open offer once
+
+  // ---- Settings and rating (ui/settings_panel.cpp) ----
+  void ClickOpenSettingPanelButton();
+  void ClickCloseSettingPanelButton();
+  void ClickSoundOnOffButton();
+  void ClickShakeOnOffButton();
+  void RefreshSettingSwitches();  // the switch sprites from the saved flags
+  void ClickRatingPanelYesButton();
+  void ClickRatingPanelNoButton();
+  void ClickRatingPanelCloseButton();
 
   // ---- Gem plus (rewards/gem_plus.cpp) ----
   void StartRemainCountDown();
@@ -219,7 +262,12 @@ class GymSceneManager : public engine::Component {
   std::vector<int32_t> currentCustomerIndexList;
   std::map<int32_t, engine::GameObject*> doubleSpeedEffectDic;  // slot -> work-hard effect
   bool alreadyShowOffLineReward = false;
-  float offLineBaseReward = 0.0f;
+  float offLineBaseReward = 0.0f;      // gold of the pending offline offer
+  float offLineRewardSeconds = 0.0f;   // seconds the pending offline offer covers, after the cap
+  RewardOffer offLineRewardOffer;      // open from the panel's showing to its one payment
+  RewardOffer floatingBonusOffer;      // open from the badge's showing to its one payment
+  RewardOffer doubleBonusOffer;        // open from the entrance's showing to the boost's start
+  RewardOffer levelUpOffer;            // open from the level-up panel's opening to its one payment
   float _timeInterval = 0.0f;   // seconds since the last free-upgrade decision
   bool _isShortOfCoin = false;  // an upgrade could not be paid since the last decision
   int64_t trainingsFinished = 0;  // FinishTrain calls since the manager was created (reports)
@@ -231,6 +279,10 @@ class GymSceneManager : public engine::Component {
   void ShowEquipmentAppear(engine::GameObject* slotObject);
   void PlayOpeningFade();
   void WriteOfflineStamps();
+  void HideOfflineRewardPanel();
+  void PayOfflineReward(float pGold);
+  void HideDoubleBonusEntrance();
+  void WithdrawDoubleBonusOffer();
   static GymSceneManager* instance;
 };
 

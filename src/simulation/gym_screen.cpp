@@ -192,6 +192,7 @@ void BindPanels(ScreenBinder& b, GymScreen& s) {
 
   s.OffLineRewardPanel = b.Object("OffLineRewardPanel");
   s.OffLineRewardText = b.Text("OffLineRewardText");
+  s.OffLineRewardDescription = b.Text("OffLineRewardDescription");
   s.OffLineCollectButton = b.Button("OffLineCollectButton");
   s.OffLineMulti3Button = b.Button("OffLineMulti3Button");
   s.OffLineRewardCloseButton = b.Button("OffLineRewardCloseButton");

@@ -180,6 +180,7 @@ struct GymScreen {
   // ---- Offline reward ----
   engine::GameObject* OffLineRewardPanel = nullptr;
   engine::Text* OffLineRewardText = nullptr;
+  engine::Text* OffLineRewardDescription = nullptr;  // the time the offer covers
   engine::Button* OffLineCollectButton = nullptr;
   engine::Button* OffLineMulti3Button = nullptr;
   engine::Button* OffLineRewardCloseButton = nullptr;

@@ -221,4 +221,5 @@ def emit_effects():
         {"type": "Text", "text": "+0", "fontSize": 64, "color": rgb(1.0, 0.86, 0.25), "bold": True}]))
     emit("Prefabs/Effect/CoinOnUI.json", node("CoinOnUI", components=[
         rect(anchor=(0, 0), size=(90, 90)),
-        {"type": "Image", "sprite": "icon_gold", "color": rgb(1.0, 0.82, 0.2), "raycastTarget": False}]))
+        {"type": "Image", "sprite": "icon_gold", "color": rgb(1.0, 0.82, 0.2), "raycastTarget": False},
+        {"type": "CoinFallingOnUI"}]))

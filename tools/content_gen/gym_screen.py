@@ -124,11 +124,13 @@ def upgrade_panel():
 
 
 def floating_button():
-    return button("ADFloatingButton", rect(anchor=(0, 0), pos=(-200, 1200), size=(200, 200)), "icon_floating_coin", C["gold"],
-                  active=False, children=[
-                      icon("ADFloatingADIcon", "icon_ad", rect(anchor=(1, 1), pos=(-20, -20), size=(60, 60)), C["white"]),
-                      label("ADFloatingBonusText", rect(anchor=(0.5, 0), pivot=(0.5, 1), pos=(0, 10), size=(260, 56)), text="0",
-                            size=40, bold=True)])
+    badge = button("ADFloatingButton", rect(anchor=(0, 0), pos=(-200, 1200), size=(200, 200)), "icon_floating_coin", C["gold"],
+                   active=False, children=[
+                       icon("ADFloatingADIcon", "icon_ad", rect(anchor=(1, 1), pos=(-20, -20), size=(60, 60)), C["white"]),
+                       label("ADFloatingBonusText", rect(anchor=(0.5, 0), pivot=(0.5, 1), pos=(0, 10), size=(260, 56)), text="0",
+                             size=40, bold=True)])
+    badge["components"].append({"type": "RandomMoveOnUI"})  # drifts, bounces and flies off by itself
+    return badge
 
 
 # ---- Panels ----
@@ -231,8 +233,9 @@ def setting_panel():
 
 def offline_panel():
     return panel("OffLineRewardPanel", (900, 1060), "OfflineRewardTitle", [
+        # Written by the game with the time the offer covers.
         label("OffLineRewardDescription", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -160), size=(800, 110)),
-              term="OfflineRewardDescription", size=40, color=C["ink"]),
+              text="", size=40, color=C["ink"]),
         glow("OffLineRewardGlow", 520, y=110),
         icon("OffLineRewardIcon", "coins_pile", rect(pos=(0, 110), size=(240, 240)), C["white"]),
         label("OffLineRewardText", rect(pos=(0, -80), size=(800, 90)), text="+0", size=80, bold=True, color=rgb(0.95, 0.60, 0.05)),
@@ -278,11 +281,12 @@ def reward_confirm_panel():
     for p in pictures[:2]:
         p["active"] = False
     return panel("RewardConfirmPanel", (900, 1060), "DoubleBonusTitle", [
-        label("RewardPanelTitleText", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(800, 80)), term="DoubleSpeed", size=56,
+        # The title and the description are written by the game for the offered type.
+        label("RewardPanelTitleText", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(800, 80)), text="", size=56,
               bold=True, color=C["ink"]),
         glow("RewardPanelGlow", 520, y=110),
     ] + pictures + [
-        label("RewardDescriptionText", rect(pos=(0, -90), size=(800, 130)), term="DoubleSpeedDescription", size=40, color=C["ink"]),
+        label("RewardDescriptionText", rect(pos=(0, -90), size=(800, 130)), text="", size=40, color=C["ink"]),
         button("RewardPanelWatchADButton", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 200), size=(460, 140)), "button_green",
                C["green"], children=[
                    ui("RewardWatchADObject", rect(stretch=True), active=False, children=[

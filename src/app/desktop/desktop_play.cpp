@@ -12,6 +12,7 @@
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/desktop/desktop_input.h"
 #include "app/desktop/desktop_modes.h"
@@ -198,6 +199,10 @@ int RunPlay(const CommandLine&, HostSetup& setup) {
     std::cerr << "gym: " << error << "\n";
     return 1;
   }
+  // Only a player at the window opens pages; the capture modes leave the opener empty.
+  session->scene().services().openUrl = [](const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) engine::log::Warn(std::string("Cannot open the page: ") + SDL_GetError());
+  };
   FrameRenderer renderer;
   if (!renderer.Init(setup.session.contentDir, &error)) {
     std::cerr << "gym: " << error << "\n";

@@ -2,8 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cmath>
 
 namespace {
+
+// A century either way: more would leave the range of the saved tick stamps.
+constexpr double kMaxClockAdvance = 100.0 * 366.0 * 86400.0;
 
 std::optional<ScheduledClick> ParseClick(const std::string& text, std::string* error) {
   size_t at = text.rfind('@');
@@ -36,6 +40,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--content", cl.contentDir, "Content directory (prefabs, screen, translations)");
   app.add_option("--seconds", seconds, "Seconds of game time to run")->check(CLI::NonNegativeNumber);
   app.add_option("--seed", cl.seed, "Seed of the random generator");
+  app.add_option("--advance-clock", cl.advanceClockSeconds,
+                 "Run on the wall clock moved by SECONDS (negative: back), e.g. to come back an hour later")
+      ->check(CLI::Range(-kMaxClockAdvance, kMaxClockAdvance));
   app.add_option("--click", clickTexts, "Press a screen control at a game time: NAME@SECONDS");
   app.add_option("--report", report, "Print a report at the end (json)")->check(CLI::IsMember({"json"}));
   app.add_option("--settings", cl.settingsFile, "Settings file (JSON object)");
@@ -70,6 +77,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       return result;
     }
     cl.clicks.push_back(*click);
+  }
+  if (!std::isfinite(cl.advanceClockSeconds)) {
+    result.message = "gym: --advance-clock must be a number of seconds";
+    result.exitCode = 2;
+    return result;
   }
   if (seconds >= 0.0) cl.seconds = seconds;
   if (frameStats > 0) cl.frameStats = frameStats;

@@ -20,6 +20,7 @@ struct CommandLine {
   std::string contentDir;        // empty: the built-in content path
   std::optional<double> seconds; // game seconds to run (headless, screenshot)
   uint64_t seed = 1;
+  double advanceClockSeconds = 0.0;  // --advance-clock: the wall clock moved by this (may be negative)
   std::vector<ScheduledClick> clicks;
   bool reportJson = false;
   std::string settingsFile;

@@ -25,6 +25,7 @@
 struct GameSession::Services {
   std::unique_ptr<engine::PreferencesStore> store;
   std::unique_ptr<engine::WallClock> ownClock;
+  std::unique_ptr<engine::WallClock> offsetClock;
   std::unique_ptr<engine::Random> random;
   std::unique_ptr<engine::Resources> resources;
   std::unique_ptr<engine::Localization> localization;
@@ -76,6 +77,12 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   if (!clock) {
     services->ownClock = engine::MakeSystemWallClock();
     clock = services->ownClock.get();
+  }
+  if (options.clockOffsetSeconds != 0.0) {
+    const auto offset = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::duration<double>(options.clockOffsetSeconds));
+    services->offsetClock = std::make_unique<engine::OffsetWallClock>(*clock, offset);
+    clock = services->offsetClock.get();
   }
   engine::AudioSystem* audio = options.audio;
   if (!audio) {
@@ -182,5 +189,15 @@ nlohmann::json GameSession::Report() const {
       {"isServerController", AntiCheatingHelper::isServerController},
       {"isSimple", AntiCheatingHelper::isSimple},
       {"difRatioa", AntiCheatingHelper::difRatioa},
+      {"goldEarnRate", gym_->CalculateGoldEarnRate(0)},
+      {"offlineRewardOffered", g.screen.OffLineRewardPanel->activeSelf()},
+      {"offlineReward", g.screen.OffLineRewardPanel->activeSelf() ? g.offLineBaseReward : 0.0f},
+      {"isDoublingGold", g.isDoublingGold},
+      {"isDoublingExp", g.isDoublingExp},
+      {"isDoublingSpeed", g.isDoublingSpeed},
+      {"isDoubleShowing", g.isDoubleShowing},
+      {"IsFloatShowing", g.IsFloatShowing},
+      {"IsSoundActive", s.IsSoundActive},
+      {"IsShakeActive", s.IsShakeActive},
   };
 }

@@ -25,6 +25,7 @@ struct SessionOptions {
   bool inMemoryStore = false;   // tests: no file at all
   engine::PreferencesStore* store = nullptr;  // injected store (tests); outlives the session
   engine::WallClock* clock = nullptr;  // injected clock; the system clock when null
+  double clockOffsetSeconds = 0.0;     // the wall clock moved by this much (negative: back)
   engine::AudioSystem* audio = nullptr;  // injected audio backend; silent when null
   bool connectToServer = false;  // the login and events go to the settings' server
   bool withAdsManager = true;    // the stand-in ads manager (tests may bring their own)

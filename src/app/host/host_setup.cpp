@@ -29,6 +29,7 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
   setup->session.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
   setup->session.contentDir = cl.contentDir.empty() ? GYM_CONTENT_DIR : cl.contentDir;
   setup->session.seed = cl.seed;
+  setup->session.clockOffsetSeconds = cl.advanceClockSeconds;
   setup->session.connectToServer = setup->settings.GetBool("server.connect");
   return true;
 }

@@ -1,0 +1,34 @@
+#include "rewards/reward_rules.h"
+
+#include <cmath>
+
+#include "data/const_define.h"
+#include "engine/localization.h"
+#include "engine/wall_clock.h"
+
+float SecondsBetweenTicks(int64_t fromTicks, int64_t toTicks) {
+  // Wrapping subtraction: stamps from a damaged store must not overflow into undefined behaviour.
+  const auto diff = static_cast<int64_t>(static_cast<uint64_t>(toTicks) - static_cast<uint64_t>(fromTicks));
+  return static_cast<float>(diff) / static_cast<float>(engine::kTicksPerSecond);
+}
+
+float OffLineBaseReward(float seconds, float maxSeconds, float goldEarnRate) {
+  if (seconds > maxSeconds) seconds = maxSeconds;
+  return seconds * goldEarnRate * ConstDefine::OffLineRewardRate;
+}
+
+std::string FormatAwayTime(const engine::Localization& localization, float seconds) {
+  const int64_t minutes = seconds > 0.0f ? static_cast<int64_t>(seconds / 60.0f) : 0;
+  if (minutes >= 60)
+    return localization.Format("HoursMinutes", {std::to_string(minutes / 60), std::to_string(minutes % 60)});
+  return localization.Format("Minutes", {std::to_string(minutes)});
+}
+
+std::string CountdownText(float seconds) {
+  // The sand clock never goes far below 0 or past a boost's length; clamp so a stray value
+  // cannot overflow the integer.
+  const double up = std::ceil(static_cast<double>(seconds));
+  const int64_t n = up < 0.0 ? 0 : up > 1e9 ? 1'000'000'000 : static_cast<int64_t>(up);
+  const int64_t rest = n % 60;
+  return std::to_string(n / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
+}
