@@ -25,7 +25,11 @@ void GymSceneManager::ClickADFloatingButton() { TGSDKManager::ShowAD(TGSDKManage
 void GymSceneManager::GiveFloatingBonusReward() {
   if (!floatingBonusOffer.Take()) return;
   IsFloatShowing = false;
-  screen.ADFloatingButton->gameObject()->SetActive(false);
+  engine::GameObject* badge = screen.ADFloatingButton->gameObject();
+  if (auto* mover = badge->GetComponent<RandomMoveOnUI>())
+    mover->Hide();  // its animations end with it
+  else
+    badge->SetActive(false);
   ShowAddGoldEffectAtCenter(floatingBonusGold);
   ShowAddGoldEffectAtScreenCenter();
   AddGold(floatingBonusGold);

@@ -1,4 +1,4 @@
-// A new game played to total level 10 by a simple player: collect every level-up at once (the
+// A new game played to total level 12 by a simple player: collect every level-up at once (the
 // plain reward), otherwise buy the cheapest upgrade that can be bought. On the way every unlock
 // of the total level is checked when it comes, and not a level earlier.
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ bool ShopOpensFrom(TestGame& game, const std::string& button) {
   return opened;
 }
 
-TEST(LevelUpScenario, NewGameToTotalLevelTen) {
+TEST(LevelUpScenario, NewGameToTotalLevelTwelve) {
   TestGame game;
   GymSceneManager& gym = game.gym();
   if (!gym.ftueMaskPanelController)
@@ -113,7 +113,7 @@ TEST(LevelUpScenario, NewGameToTotalLevelTen) {
   };
   bool energyDrinkBuyable = false;
   const double kGiveUpSeconds = 4 * 3600;
-  for (double played = 0; save.TotalLevel < 10; played += 0.5) {
+  for (double played = 0; save.TotalLevel < 12; played += 0.5) {
     ASSERT_LT(played, kGiveUpSeconds) << "stuck at total level " << save.TotalLevel;
     game.RunSeconds(0.5);
     const int32_t level = save.TotalLevel;
@@ -122,9 +122,15 @@ TEST(LevelUpScenario, NewGameToTotalLevelTen) {
     // Plain customers add 1 per training and the bar stops at full.
     ASSERT_LE(save.CurrentTicketCount, need) << "level " << level;
     // Held back below their levels, whatever the gold.
-    ASSERT_FALSE(screen.FreeTicketButton->gameObject()->activeSelf()) << "level " << level;
-    ASSERT_FALSE(screen.AirConditionButton->interactable) << "level " << level;
-    NoteLabel(screen.AirConditionGoldCostText, lv + "10", level);
+    if (level < 10) {
+      ASSERT_FALSE(screen.FreeTicketButton->gameObject()->activeSelf()) << "level " << level;
+      ASSERT_FALSE(screen.AirConditionButton->interactable) << "level " << level;
+      NoteLabel(screen.AirConditionGoldCostText, lv + "10", level);
+    } else if (level == 10 && save.AirConditionLevel == 0) {
+      EXPECT_NE(screen.AirConditionGoldCostText->text, lv + "10");
+      EXPECT_EQ(screen.AirConditionGoldCostText->text,
+                GymSceneManager::GetNumberStringByValue(DBManager::AirConditionTable.at(0).Upgrade()));
+    }
     if (level < 5) {
       ASSERT_FALSE(screen.EnergyDrinkButton->interactable) << "level " << level;
       NoteLabel(screen.EnergyDrinkGoldCostText, lv + "5", level);
@@ -144,7 +150,14 @@ TEST(LevelUpScenario, NewGameToTotalLevelTen) {
 
       EXPECT_EQ(ads->interstitialRequestCount, std::max(0, now - 2)) << "interstitials at level " << now;
       EXPECT_EQ(screen.RatingPanel->activeSelf(), now == 6) << "rating panel at level " << now;
-      screen.RatingPanel->SetActive(false);  // "Later"
+      if (now == 6) {
+        // The prompt must let the player go on: "Later" closes it, and later purchases are
+        // presses on the screen, which a panel left open would swallow.
+        DismissMask(game);
+        ASSERT_TRUE(game.session().PressControl("RatingPanelNoButton"));
+        game.RunFrames(2);
+        ASSERT_FALSE(screen.RatingPanel->activeSelf()) << "the rating prompt stays over the screen";
+      }
       if (now == 2) {
         EXPECT_TRUE(ShopOpensFrom(game, "ShopButton")) << "the shop does not open at total level 2";
         EXPECT_TRUE(ShopOpensFrom(game, "OpenFitnessPanelButton")) << "nor the fitness panel";
@@ -171,6 +184,13 @@ TEST(LevelUpScenario, NewGameToTotalLevelTen) {
         }
       }
       if (!cheapest) break;
+      if (level >= 6) {
+        DismissMask(game);
+        ASSERT_TRUE(game.session().PressControl(cheapest->button->gameObject()->name)) << cheapest->name;
+        game.RunFrames(2);
+        ASSERT_NE(cheapest->price(save), cheapestPrice) << cheapest->name << " not bought by its press at level " << level;
+        continue;
+      }
       const float gold = save.Gold;
       const int64_t trainings = gym.trainingsFinished;
       (gym.*(cheapest->click))();
@@ -185,24 +205,21 @@ TEST(LevelUpScenario, NewGameToTotalLevelTen) {
   EXPECT_EQ(labelFault, "");
   EXPECT_TRUE(energyDrinkBuyable) << "the energy drink never became buyable from level 5";
   EXPECT_EQ(ads->levelsReported, levelsWanted);
-  EXPECT_NE(screen.AirConditionGoldCostText->text, lv + "10");
-  EXPECT_EQ(screen.AirConditionGoldCostText->text,
-            GymSceneManager::GetNumberStringByValue(DBManager::AirConditionTable.at(0).Upgrade()));
 
-  // At 10 the free upgrades are offered at the next decision of the fixed step (within its 10 s),
+  // From 10 the free upgrades are offered at the next decision of the fixed step (within its 10 s),
   // once the player has been short of gold.
   bool freeOffered = false;
   for (int second = 0; second < 30 && !freeOffered; ++second) {
     game.RunSeconds(1.0);
     freeOffered = screen.FreeTicketButton->gameObject()->activeSelf();
   }
-  EXPECT_TRUE(freeOffered) << "no free upgrade offered at total level 10";
+  EXPECT_TRUE(freeOffered) << "no free upgrade offered from total level 10";
   if (freeOffered) {
     EXPECT_TRUE(screen.FreeSpeedButton->gameObject()->activeSelf());
     EXPECT_TRUE(screen.FreeEquipmentButton->gameObject()->activeSelf());
   }
   // Air condition becomes buyable with its gold.
-  gym.saveData->Gold = DBManager::AirConditionTable.at(0).Upgrade();
+  gym.saveData->Gold = DBManager::AirConditionTable.at(save.AirConditionLevel).Upgrade();
   gym.RefreshButtonStatus();
   EXPECT_TRUE(screen.AirConditionButton->interactable);
 }
