@@ -43,8 +43,9 @@ void GymSceneManager::ClickCloseSettingPanelButton() {
 void GymSceneManager::ClickSoundOnOffButton() {
   PlayPressPulse(scene().tweens(), screen.SoundOnOffButton);
   SoundManager* sound = SoundManager::Instance();
-  if (sound) sound->PlaySFX_Click();
   SaveData& s = *saveData;
+  // The switch's click is heard either way: before the mute, after the unmute.
+  if (sound && s.IsSoundActive) sound->PlaySFX_Click();
   engine::RoutineScheduler& routines = scene().routines();
   routines.Stop(gameObject()->id(), kMuteAfterClick);
   if (s.IsSoundActive) {
@@ -59,7 +60,10 @@ void GymSceneManager::ClickSoundOnOffButton() {
       sound->MuteAllSound();
     s.IsSoundActive = false;
   } else {
-    if (sound) sound->OpenAllSound();
+    if (sound) {
+      sound->OpenAllSound();
+      sound->PlaySFX_Click();
+    }
     s.IsSoundActive = true;
   }
   RefreshSettingSwitches();

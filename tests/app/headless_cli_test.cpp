@@ -80,6 +80,53 @@ TEST_F(HeadlessCli, ASecondRunContinuesTheSavedGame) {
   EXPECT_GE(report["gold"].get<double>(), 321.0);
 }
 
+// The player comes back: a first run plays and quits, later runs start on the wall clock moved
+// on (or back) by --advance-clock, each on its own copy of the save so that they start alike.
+TEST_F(HeadlessCli, ComingBackLaterOffersTheOfflineReward) {
+  const std::filesystem::path played = dir / "played";
+  ASSERT_EQ(RunGym("--headless --data-dir " + played.string() + " --seconds 120").exitCode, 0);
+  auto comeBack = [&](const std::string& name, const std::string& arguments) {
+    const std::filesystem::path copy = dir / name;
+    std::filesystem::copy(played, copy, std::filesystem::copy_options::recursive);
+    RunResult r = RunGym("--headless --data-dir " + copy.string() + " --seconds 2 --report json " + arguments);
+    EXPECT_EQ(r.exitCode, 0) << name;
+    return nlohmann::json::parse(r.out);
+  };
+
+  nlohmann::json hourLater = comeBack("hour", "--advance-clock 3600");
+  ASSERT_TRUE(hourLater["offlineRewardOffered"].get<bool>());
+  // The cap of a gym without a manager is an hour, so the real seconds between the runs drop out.
+  const float rate = hourLater["goldEarnRate"].get<float>();
+  ASSERT_GT(rate, 0.0f);
+  const float offer = hourLater["offlineReward"].get<float>();
+  EXPECT_FLOAT_EQ(offer, 3600.0f * rate * 0.05f);
+
+  nlohmann::json collected = comeBack("collect", "--advance-clock 3600 --click OffLineCollectButton@1");
+  EXPECT_FALSE(collected["offlineRewardOffered"].get<bool>());
+  EXPECT_FLOAT_EQ(collected["gold"].get<float>() - hourLater["gold"].get<float>(), offer);
+
+  for (const char* advance : {"120", "-86400"}) {
+    nlohmann::json report = comeBack(std::string("advance") + advance, std::string("--advance-clock ") + advance);
+    EXPECT_FALSE(report["offlineRewardOffered"].get<bool>()) << advance;
+    EXPECT_EQ(report["offlineReward"].get<float>(), 0.0f) << advance;
+    EXPECT_EQ(report["gold"], hourLater["gold"]) << "the gold of the run moved by " << advance;
+  }
+}
+
+TEST_F(HeadlessCli, SettingsSwitchesSurviveARestart) {
+  RunResult first = RunGym("--headless --data-dir " + dir.string() +
+                           " --seconds 3 --report json --click OpenSettingPanelButton@1 --click SoundOnOffButton@1.5"
+                           " --click ShakeOnOffButton@2");
+  ASSERT_EQ(first.exitCode, 0);
+  nlohmann::json report = nlohmann::json::parse(first.out);
+  EXPECT_FALSE(report["IsSoundActive"].get<bool>());
+  EXPECT_FALSE(report["IsShakeActive"].get<bool>());
+  RunResult second = RunGym("--headless --data-dir " + dir.string() + " --seconds 1 --report json");
+  report = nlohmann::json::parse(second.out);
+  EXPECT_FALSE(report["IsSoundActive"].get<bool>());
+  EXPECT_FALSE(report["IsShakeActive"].get<bool>());
+}
+
 TEST(HeadlessCliErrors, BadOptionsExitWithTwoAndAMessage) {
   struct Case {
     const char* arguments;
