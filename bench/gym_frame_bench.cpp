@@ -4,11 +4,13 @@
 // in-memory store and on the SQLite store the game uses.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "allocation_counter.h"
 #include "app/host/game_session.h"
 #include "engine/prefs_store.h"
 #include "engine/settings.h"
@@ -87,6 +89,39 @@ void BM_FullGymFrame(benchmark::State& state) {
   state.counters["out"] = static_cast<double>(manager.outGymCustomerList.size());
 }
 BENCHMARK(BM_FullGymFrame)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same full gym while a boost runs: its coin rain (40 coins falling and reborn), the colour
+// flashes or the experience frame, and the sand clock. The clock is topped up so the boost never
+// ends. "allocs/frame" counts heap allocations per frame once the rain is running; the plain
+// full-gym frame's count is the baseline a boost must not add to.
+void BoostFrame(benchmark::State& state, ADType boost) {
+  std::string error;
+  auto gym = MakeFullGym(false, &error);
+  if (!gym) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  GymSceneManager& manager = gym->session->gym();
+  manager.NextADFloatingBonusGapTime = 1e9f;  // no floating badge in the measurement
+  if (boost != ADType::LevelUpMulti3) manager.StartDoublingEffect(boost);
+  for (int i = 0; i < 60 * 5; ++i) gym->session->Frame(kFrame);  // every coin of the rain has come
+  const int64_t allocationsBefore = AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    manager.ADDoubleBonusSandClock = 60.0f;
+    gym->session->Frame(kFrame);
+    ++frames;
+  }
+  state.counters["allocs/frame"] =
+      static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(std::max<int64_t>(frames, 1));
+}
+
+void BM_FullGymFrameNoBoost(benchmark::State& state) { BoostFrame(state, ADType::LevelUpMulti3); }
+void BM_FullGymFrameGoldRain(benchmark::State& state) { BoostFrame(state, ADType::DoubleGold); }
+void BM_FullGymFrameDoubleSpeed(benchmark::State& state) { BoostFrame(state, ADType::DoubleSpeed); }
+BENCHMARK(BM_FullGymFrameNoBoost)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullGymFrameGoldRain)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullGymFrameDoubleSpeed)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Every measured frame finishes one training: a customer's timer is set to its end just before,
 // and afterwards it is put back to training, so the gym does not run empty of trainees.

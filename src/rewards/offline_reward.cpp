@@ -2,6 +2,7 @@
 // world. Coming back after at least MinOffLineTime pays OffLineRewardRate of the world's earn
 // rate for the time away, capped by the manager's offline time; an ad triples it. The stamps stay
 // after a payment: only a newer stamp moves the reference point.
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -60,6 +61,7 @@ bool GymSceneManager::CheckNeedShowOffLineRewardByWorld(int32_t pWorldIndex) {
   if (!(secondsAway >= ConstDefine::MinOffLineTime)) return false;  // a clock set back is negative
   offLineBaseReward = CalculateOffLineBaseReward(secondsAway, pWorldIndex);
   offLineRewardSeconds = std::min(secondsAway, saveData->GetMaxOfflineTime());
+  offLineRewardCapped = secondsAway > saveData->GetMaxOfflineTime();
   return true;
 }
 
@@ -76,7 +78,9 @@ void GymSceneManager::ShowOfflineRewardPanel() {
   screen.OffLineRewardText->text = "+" + GetNumberStringByValue(offLineBaseReward);
   const engine::Localization& localization = *scene().services().localization;
   screen.OffLineRewardDescription->text =
-      localization.Format("OfflineRewardDescription", {FormatAwayTime(localization, offLineRewardSeconds)});
+      localization.Format(offLineRewardCapped ? "OfflineRewardCapped" : "OfflineRewardDescription",
+                          {FormatAwayTime(localization, offLineRewardSeconds)});
+  screen.OffLineMulti3Label->text = "x3  +" + GetNumberStringByValue(offLineBaseReward * kMulti3);
   StartGlowRotation(scene().tweens(), screen.OffLineRewardGlow);
 
   AdWaitDisplay& wait = AdWaitDisplay::Of(*screen.OffLineMulti3Button);

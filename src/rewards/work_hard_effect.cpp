@@ -1,5 +1,6 @@
 // The work-hard markers: one flame above each equipment slot whose customer trains faster, while
-// speed is doubled or a tap acts. At most one per slot, kept in doubleSpeedEffectDic by slot.
+// speed is doubled or a tap acts. At most one per slot, kept in doubleSpeedEffectDic by slot;
+// hidden markers wait in workHardEffectPool for the next training.
 #include <string>
 
 #include "engine/resources.h"
@@ -15,9 +16,18 @@ void GymSceneManager::ShowDoubleSpeedEffectOnEquipment(int32_t pEquipmentIndex) 
   if (pEquipmentIndex < 0 || static_cast<size_t>(pEquipmentIndex) >= equipmentObjectList.size()) return;
   engine::GameObject* slot = equipmentObjectList[static_cast<size_t>(pEquipmentIndex)];
   if (!slot) return;
-  engine::Scene& s = scene();
-  engine::GameObject* effect = s.services().resources->Instantiate(s, "Prefabs/Effect/WorkHardEffect", nullptr);
-  if (!effect) return;  // Instantiate has logged the missing prefab
+  // A marker comes and goes with every training of a boost: hidden ones are kept and shown again
+  // rather than built anew, so a running boost allocates nothing once each slot has had one.
+  engine::GameObject* effect = nullptr;
+  if (!workHardEffectPool.empty()) {
+    effect = workHardEffectPool.back();
+    workHardEffectPool.pop_back();
+    effect->SetActive(true);
+  } else {
+    engine::Scene& s = scene();
+    effect = s.services().resources->Instantiate(s, "Prefabs/Effect/WorkHardEffect", nullptr);
+    if (!effect) return;  // Instantiate has logged the missing prefab
+  }
   engine::Vec3 at = slot->position();
   effect->SetPosition(engine::Vec3(at.x, kWorkHardEffectHeight, at.z));
   doubleSpeedEffectDic[pEquipmentIndex] = effect;
@@ -26,6 +36,7 @@ void GymSceneManager::ShowDoubleSpeedEffectOnEquipment(int32_t pEquipmentIndex) 
 void GymSceneManager::HideDoubleSpeedEffectOnEquipment(int32_t pEquipmentIndex) {
   auto it = doubleSpeedEffectDic.find(pEquipmentIndex);
   if (it == doubleSpeedEffectDic.end()) return;
-  scene().Destroy(it->second);
+  it->second->SetActive(false);
+  workHardEffectPool.push_back(it->second);
   doubleSpeedEffectDic.erase(it);
 }

@@ -260,10 +260,12 @@ class GymSceneManager : public engine::Component {
   float floatingBonusGold = 0.0f;
   engine::Plane clickPlane;
   std::vector<int32_t> currentCustomerIndexList;
-  std::map<int32_t, engine::GameObject*> doubleSpeedEffectDic;  // slot -> work-hard effect
+  std::map<int32_t, engine::GameObject*> doubleSpeedEffectDic;  // slot -> shown work-hard effect
+  std::vector<engine::GameObject*> workHardEffectPool;          // hidden markers; the scene owns them
   bool alreadyShowOffLineReward = false;
   float offLineBaseReward = 0.0f;      // gold of the pending offline offer
   float offLineRewardSeconds = 0.0f;   // seconds the pending offline offer covers, after the cap
+  bool offLineRewardCapped = false;    // the time away was longer than the cap
   RewardOffer offLineRewardOffer;      // open from the panel's showing to its one payment
   RewardOffer floatingBonusOffer;      // open from the badge's showing to its one payment
   RewardOffer doubleBonusOffer;        // open from the entrance's showing to the boost's start

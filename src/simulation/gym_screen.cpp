@@ -193,6 +193,7 @@ void BindPanels(ScreenBinder& b, GymScreen& s) {
   s.OffLineRewardPanel = b.Object("OffLineRewardPanel");
   s.OffLineRewardText = b.Text("OffLineRewardText");
   s.OffLineRewardDescription = b.Text("OffLineRewardDescription");
+  s.OffLineMulti3Label = b.Text("OffLineMulti3Label");
   s.OffLineCollectButton = b.Button("OffLineCollectButton");
   s.OffLineMulti3Button = b.Button("OffLineMulti3Button");
   s.OffLineRewardCloseButton = b.Button("OffLineRewardCloseButton");

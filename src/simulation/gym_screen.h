@@ -183,6 +183,7 @@ struct GymScreen {
   engine::Text* OffLineRewardDescription = nullptr;  // the time the offer covers
   engine::Button* OffLineCollectButton = nullptr;
   engine::Button* OffLineMulti3Button = nullptr;
+  engine::Text* OffLineMulti3Label = nullptr;        // "x3" and the tripled amount
   engine::Button* OffLineRewardCloseButton = nullptr;
   engine::Text* OffLineADNotAvailableText = nullptr;
   engine::GameObject* OffLineRewardGlow = nullptr;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@
 
 #include "app/host/game_session.h"
 #include "engine/camera.h"
+#include "engine/prefs_store.h"
+#include "engine/wall_clock.h"
+#include "persistence/save_data.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
@@ -99,11 +103,14 @@ struct Click {
 // The game as the gym binary runs it, in-process: where its layout and camera put things.
 class LayoutOracle {
  public:
-  bool Start(const std::vector<Click>& clicks, double seconds, std::string* error) {
+  bool Start(const std::vector<Click>& clicks, double seconds, uint64_t seed,
+             const std::function<void(engine::PreferencesStore&)>& prepare, std::string* error) {
     SessionOptions options;
     options.contentDir = std::string(GYM_SOURCE_DIR) + "/content";
-    options.inMemoryStore = true;
-    options.seed = 1;
+    store_ = engine::MakeMemoryPreferencesStore();
+    if (prepare) prepare(*store_);
+    options.store = store_.get();
+    options.seed = seed;
     session_ = GameSession::Create(options, engine::Settings(), error);
     if (!session_) return false;
     auto clickFrame = [](double t) { return static_cast<int64_t>(std::ceil(t * kStepsPerSecond - 1e-9)); };
@@ -164,6 +171,7 @@ class LayoutOracle {
   }
 
  private:
+  std::unique_ptr<engine::PreferencesStore> store_;  // outlives the session
   std::unique_ptr<GameSession> session_;
 };
 
@@ -183,6 +191,9 @@ struct ScreenshotCase {
   std::vector<ShownControl> controlsIfActive;
   std::vector<const char*> controlsDimmed;   // active, but under the tutorial's dark mask
   bool floorVisible;                         // nothing covers the gym's floor
+  uint64_t seed = 1;
+  // The save the game starts from (a new game when empty), written before both runs start.
+  std::function<void(engine::PreferencesStore&)> prepare = nullptr;
 };
 
 void PrintTo(const ScreenshotCase& c, std::ostream* os) { *os << c.name; }
@@ -201,9 +212,15 @@ class DesktopScreenshot : public ::testing::TestWithParam<ScreenshotCase> {
 
   // Runs the gym binary for a screenshot; the exit code.
   int Shoot(const ScreenshotCase& c, double seconds, const std::string& png) {
+    if (c.prepare) {
+      std::filesystem::create_directories(dir_ / "data");
+      auto store = engine::OpenSqlitePreferencesStore((dir_ / "data" / "prefs.sqlite").string());
+      c.prepare(*store);
+      if (!store->Flush()) return -2;
+    }
     std::string command = "xvfb-run -a -s '-screen 0 1024x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
                           Quoted(std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym") + " --screenshot " + Quoted(png) +
-                          " --seconds " + std::to_string(seconds) + " --data-dir " + Quoted((dir_ / "data").string()) +
+                          " --seconds " + std::to_string(seconds) + " --seed " + std::to_string(c.seed) + " --data-dir " + Quoted((dir_ / "data").string()) +
                           " --content " + Quoted(std::string(GYM_SOURCE_DIR) + "/content");
     for (const Click& click : c.clicks) command += " --click " + click.control + "@" + std::to_string(click.atSeconds);
     command += " > " + Quoted((dir_ / "log.txt").string()) + " 2>&1";
@@ -246,7 +263,7 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
 
   LayoutOracle oracle;
   std::string error;
-  ASSERT_TRUE(oracle.Start(c.clicks, seconds, &error)) << error;
+  ASSERT_TRUE(oracle.Start(c.clicks, seconds, c.seed, c.prepare, &error)) << error;
 
   auto rectOf = [&](const char* name) -> const engine::RectTransform* {
     engine::GameObject* control = oracle.Control(name);
@@ -298,6 +315,35 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
   }
 }
 
+// A world 1 gym some levels in, as a played game saved it.
+void PlayedGym(engine::PreferencesStore& store, const std::function<void(SaveData&)>& change) {
+  SaveData save(store);
+  save.Load();
+  save.TotalLevel = 3;
+  save.TicketLevel = 5;
+  save.EquipmentLevel = 6;
+  save.FTUE_CompleteFirstTotalLevelUp = true;  // no tutorial mask over the picture
+  save.FTUE_CompleteUpgradeIn15Second = true;
+  change(save);
+  save.Save();
+}
+
+// The player was away for three hours: the stamp of the last quit, by the machine's clock, which
+// both runs read.
+void AwayThreeHours(engine::PreferencesStore& store) {
+  PlayedGym(store, [](SaveData&) {});
+  const auto stamp = std::chrono::system_clock::now() - std::chrono::hours(3);
+  const int64_t offset = engine::MakeSystemWallClock()->LocalOffsetSecondsAt(stamp);
+  store.SetString("OffLineTimeTick",
+                  std::to_string(engine::TicksFromTimePoint(stamp) + offset * engine::kTicksPerSecond));
+}
+
+// The double bonus offer taken for its free first use: with this seed it is double gold, and the
+// floating badge drifts in before the boost ends.
+void BoostReady(engine::PreferencesStore& store) {
+  PlayedGym(store, [](SaveData& s) { s.FTUE_CompleteFirstDoubleBonus = true; });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesktopScreenshot,
     ::testing::Values(
@@ -329,7 +375,31 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {{"SettingPanelWindow", 0.3f}, {"SettingPanelTitleBar", 0.4f}, {"CloseSettingPanelButton", 0.4f}},
                        {},
-                       false}),
+                       false},
+        // Back after three hours: the offline reward over the gym, its amount, the x3 and collect.
+        ScreenshotCase{"OfflineReward",
+                       2.0,
+                       {},
+                       {{"OffLineRewardPanelWindow", 0.3f},
+                        {"OffLineRewardPanelTitleBar", 0.4f},
+                        {"OffLineMulti3Button", 0.4f},
+                        {"OffLineCollectButton", 0.4f}},
+                       {},
+                       {},
+                       false,
+                       1,
+                       AwayThreeHours},
+        // A running double gold: the hourglass ring with its countdown, the coin rain, and the
+        // drifting floating badge.
+        ScreenshotCase{"BoostAndFloatingBadge",
+                       95.0,
+                       {{"ADDoubleBonusButton", 11.0}, {"RewardPanelWatchADButton", 12.0}},
+                       {{"ADDoubleBonusMultiBadge", 0.3f}, {"ADFloatingButton", 0.2f}},
+                       {},
+                       {},
+                       false,
+                       3,
+                       BoostReady}),
     [](const ::testing::TestParamInfo<ScreenshotCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -335,7 +335,7 @@ TEST(CustomerWorkHard, OnlyATrainingCustomerShowsTheEffectAboveItsSlot) {
   EXPECT_EQ(gym.doubleSpeedEffectDic.size(), 1u);
   training->HideWorkHardEffect();
   EXPECT_TRUE(gym.doubleSpeedEffectDic.empty());
-  EXPECT_TRUE(effect->isMarkedForDestroy());
+  EXPECT_FALSE(effect->activeInHierarchy()) << "the marker of a finished training still shows";
 }
 
 TEST(CustomerWorkHard, DoubledSpeedShowsItWhenTrainingStartsAndRemovesItWhenItEnds) {

@@ -241,7 +241,8 @@ def offline_panel():
         label("OffLineRewardText", rect(pos=(0, -80), size=(800, 90)), text="+0", size=80, bold=True, color=rgb(0.95, 0.60, 0.05)),
         button("OffLineMulti3Button", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 200), size=(460, 140)), "button_green", C["green"],
                children=[icon("OffLineADIcon", "icon_ad", rect(anchor=(0, 0.5), pos=(70, 0), size=(80, 80)), C["white"]),
-                         label("OffLineMulti3Label", rect(pos=(40, 0), size=(300, 110)), term="Multi3", size=52, bold=True)]),
+                         # "x3" and the tripled amount, written by the game.
+                         label("OffLineMulti3Label", rect(pos=(40, 0), size=(320, 110)), text="x3", size=48, bold=True)]),
         ad_wait_label("OffLineADNotAvailableText", -160),
         caption_button("OffLineCollectButton", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 50), size=(360, 120)), "button_orange",
                        C["orange"], "Collect"),
