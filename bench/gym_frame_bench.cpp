@@ -69,6 +69,14 @@ std::unique_ptr<FullGym> MakeFullGym(bool onSqlite, std::string* error) {
   return gym;
 }
 
+// The full gym, or nullptr with the benchmark marked as skipped and why.
+std::unique_ptr<FullGym> FullGymOrSkip(benchmark::State& state, bool onSqlite) {
+  std::string error;
+  auto gym = MakeFullGym(onSqlite, &error);
+  if (!gym) state.SkipWithError(error.c_str());
+  return gym;
+}
+
 CustomerController* FirstTraining(GymSceneManager& gym) {
   for (CustomerController* c : gym.gymCustomerList)
     if (c->currentCustomerStatus == CustomerStatus::Train) return c;
@@ -76,12 +84,8 @@ CustomerController* FirstTraining(GymSceneManager& gym) {
 }
 
 void BM_FullGymFrame(benchmark::State& state) {
-  std::string error;
-  auto gym = MakeFullGym(false, &error);
-  if (!gym) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto gym = FullGymOrSkip(state, false);
+  if (!gym) return;
   GymSceneManager& manager = gym->session->gym();
   for (auto _ : state) gym->session->Frame(kFrame);
   state.counters["line"] = static_cast<double>(manager.queueCustomerList.size());
@@ -95,12 +99,8 @@ BENCHMARK(BM_FullGymFrame)->Repetitions(5)->ReportAggregatesOnly(true);
 // ends. "allocs/frame" counts heap allocations per frame once the rain is running; the plain
 // full-gym frame's count is the baseline a boost must not add to.
 void BoostFrame(benchmark::State& state, ADType boost) {
-  std::string error;
-  auto gym = MakeFullGym(false, &error);
-  if (!gym) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto gym = FullGymOrSkip(state, false);
+  if (!gym) return;
   GymSceneManager& manager = gym->session->gym();
   manager.NextADFloatingBonusGapTime = 1e9f;  // no floating badge in the measurement
   if (boost != ADType::LevelUpMulti3) manager.StartDoublingEffect(boost);
@@ -126,12 +126,8 @@ BENCHMARK(BM_FullGymFrameDoubleSpeed)->Repetitions(5)->ReportAggregatesOnly(true
 // Every measured frame finishes one training: a customer's timer is set to its end just before,
 // and afterwards it is put back to training, so the gym does not run empty of trainees.
 void PayingFrame(benchmark::State& state, bool onSqlite) {
-  std::string error;
-  auto gym = MakeFullGym(onSqlite, &error);
-  if (!gym) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto gym = FullGymOrSkip(state, onSqlite);
+  if (!gym) return;
   GymSceneManager& manager = gym->session->gym();
   const int64_t finishedBefore = manager.trainingsFinished;
   int64_t paying = 0;
