@@ -48,6 +48,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   currentStateInfo_ = nullptr;
   currentSpeedParameter_ = nullptr;
   normalizedTime_ = 0.0f;
+  transitionsDue_ = true;
   if (!controller_) return;
   for (const AnimatorParameter& p : controller_->parameters) {
     values_[p.name] = Value{p.type, p.defaultValue};
@@ -104,7 +105,7 @@ std::string_view Animator::NameOf(int32_t id) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-  if (Value* v = Find(name, AnimatorParameterType::Int)) v->value = static_cast<float>(value);
+  if (Value* v = Find(name, AnimatorParameterType::Int)) Write(v, static_cast<float>(value));
 }
 void Animator::SetInteger(int32_t id, int value) {
   if (auto name = NameOf(id); !name.empty()) SetInteger(name, value);
@@ -115,13 +116,13 @@ int Animator::GetInteger(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-  if (Value* v = Find(name, AnimatorParameterType::Float)) v->value = value;
+  if (Value* v = Find(name, AnimatorParameterType::Float)) Write(v, value);
 }
 void Animator::SetFloat(int32_t id, float value) {
   // Set every frame by every customer: by id straight to the value, names only for the warning.
   Value* v = ValueOf(id);
   if (v && v->type == AnimatorParameterType::Float) {
-    v->value = value;
+    Write(v, value);
   } else if (v) {
     SetFloat(NameOf(id), value);
   }
@@ -132,7 +133,7 @@ float Animator::GetFloat(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-  if (Value* v = Find(name, AnimatorParameterType::Bool)) v->value = value ? 1.0f : 0.0f;
+  if (Value* v = Find(name, AnimatorParameterType::Bool)) Write(v, value ? 1.0f : 0.0f);
 }
 void Animator::SetBool(int32_t id, bool value) {
   if (auto name = NameOf(id); !name.empty()) SetBool(name, value);
@@ -143,13 +144,13 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  if (Value* v = Find(name, AnimatorParameterType::Trigger)) v->value = 1.0f;
+  if (Value* v = Find(name, AnimatorParameterType::Trigger)) Write(v, 1.0f);
 }
 void Animator::SetTrigger(int32_t id) {
   if (auto name = NameOf(id); !name.empty()) SetTrigger(name);
 }
 void Animator::ResetTrigger(std::string_view name) {
-  if (Value* v = Find(name, AnimatorParameterType::Trigger)) v->value = 0.0f;
+  if (Value* v = Find(name, AnimatorParameterType::Trigger)) Write(v, 0.0f);
 }
 void Animator::ResetTrigger(int32_t id) {
   if (auto name = NameOf(id); !name.empty()) ResetTrigger(name);
@@ -178,7 +179,14 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
   Enter(std::string(stateName), normalizedTime);
 }
 
+void Animator::Write(Value* v, float value) {
+  if (v->value == value) return;
+  v->value = value;
+  transitionsDue_ = true;
+}
+
 void Animator::Enter(const std::string& state, float normalizedTime) {
+  transitionsDue_ = true;
   currentState_ = state;
   normalizedTime_ = normalizedTime;
   currentStateIndex_ = StateIndex(state);
@@ -223,18 +231,25 @@ void Animator::Update() { Step(scene().time().deltaTime); }
 
 void Animator::Step(float dt) {
   if (!controller_ || currentState_.empty()) return;
-  const auto& transitions = controller_->transitions;
-  for (size_t i = 0; i < transitions.size(); ++i) {
-    if (!Holds(transitions[i], links_[i])) continue;
-    if (links_[i].trigger) links_[i].trigger->value = 0.0f;
-    Enter(transitions[i].to, 0.0f);
-    break;
+  // Whether a transition holds changes only with a parameter, the state, or the state's end:
+  // most frames have none of these, and skip the look.
+  if (transitionsDue_) {
+    transitionsDue_ = false;
+    const auto& transitions = controller_->transitions;
+    for (size_t i = 0; i < transitions.size(); ++i) {
+      if (!Holds(transitions[i], links_[i])) continue;
+      if (links_[i].trigger) links_[i].trigger->value = 0.0f;
+      Enter(transitions[i].to, 0.0f);
+      break;
+    }
   }
   const AnimatorState* state = currentStateInfo_;
   if (!state) return;
   float rate = speed;
   if (currentSpeedParameter_) rate *= currentSpeedParameter_->value;
+  const bool beforeEnd = normalizedTime_ < 1.0f;
   normalizedTime_ += dt * rate / state->length;
+  if (beforeEnd && normalizedTime_ >= 1.0f) transitionsDue_ = true;
 }
 
 }  // namespace engine

@@ -116,6 +116,8 @@ class Animator : public Component {
   Value* ValueOf(int32_t id);  // by parameter id; null (with a warning) when unknown
   bool Holds(const AnimatorTransition& t, const TransitionLink& link) const;
   void Enter(const std::string& state, float normalizedTime);
+  void Write(Value* v, float value);  // a changed value makes the transitions due
+
 
   std::shared_ptr<const AnimatorController> controller_;
   std::map<std::string, Value, std::less<>> values_;  // nodes are stable: links point into it
@@ -127,6 +129,7 @@ class Animator : public Component {
   const AnimatorState* currentStateInfo_ = nullptr;  // the state named currentState_
   Value* currentSpeedParameter_ = nullptr;
   float normalizedTime_ = 0.0f;
+  bool transitionsDue_ = true;  // something a transition reads changed since the last look
 };
 
 }  // namespace engine

@@ -67,6 +67,8 @@ void Scene::UnloadObjects() {
 
 void Scene::Register(Component* component) {
   components_.push_back(component);
+  updating_.push_back(component);
+  fixedUpdating_.push_back(component);
   unstarted_.push_back(component);
   startCheckNeeded_ = true;
 }
@@ -109,24 +111,46 @@ void Scene::Frame(float realDelta) {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     ++steps;
     time_.time = static_cast<float>(frameStart + std::min(gameDelta, steps * time_.fixedDeltaTime));
-    ForEachComponent([](Component* c) {
-      if (!c->noFixedUpdate_ && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
-    });
+    WalkPerFrameWork(fixedUpdating_, [](Component* c) { c->FixedUpdate(); },
+                     [](const Component* c) { return c->noFixedUpdate_; });
   }
   time_.inFixedStep = false;
   gameClock_ = frameStart + gameDelta;
   time_.time = static_cast<float>(gameClock_);
   time_.deltaTime = gameDelta;
 
-  ForEachComponent([](Component* c) {
-    if (!c->noUpdate_ && c->started_ && c->isActiveAndEnabled()) c->Update();
-  });
+  WalkPerFrameWork(updating_, [](Component* c) { c->Update(); }, [](const Component* c) { return c->noUpdate_; });
 
   routines_->Step(gameDelta, realDelta);
   tweens_->Step(gameDelta, realDelta);
   input_.EndFrame();
   FlushDestroyed();
   ++time_.frameCount;
+}
+
+template <class Step, class HasNone>
+void Scene::WalkPerFrameWork(std::vector<Component*>& list, Step step, HasNone hasNone) {
+  const size_t count = list.size();
+  bool found = false;  // a component without work to drop
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
+    // Destroyed ones leave the lists before they are freed, so every entry is alive here.
+    if (hasNone(c)) {
+      found = true;
+      continue;
+    }
+    if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) {
+      step(c);
+      found = found || hasNone(c);
+    }
+  }
+  if (found) list.erase(std::remove_if(list.begin(), list.end(), hasNone), list.end());
+}
+
+void Scene::DropDestroyedFromPerFrameLists() {
+  auto isDying = [](const Component* c) { return c->destroyed_; };
+  updating_.erase(std::remove_if(updating_.begin(), updating_.end(), isDying), updating_.end());
+  fixedUpdating_.erase(std::remove_if(fixedUpdating_.begin(), fixedUpdating_.end(), isDying), fixedUpdating_.end());
 }
 
 void Scene::Pause(bool paused) {
@@ -151,6 +175,7 @@ void Scene::FlushDestroyed() {
         c->destroyed_ = true;
         c->OnDestroy();
       }
+      DropDestroyedFromPerFrameLists();  // before the objects are freed below
       std::vector<GameObject*> subtree{object};
       for (size_t i = 0; i < subtree.size(); ++i)
         for (auto& child : subtree[i]->children_) subtree.push_back(child.get());

@@ -74,6 +74,11 @@ class Scene {
   void MarkSubtree(GameObject* object);
   void StartPending();
   void CompactComponents();
+  // Runs the step on every started, active component of the list that has it; then drops those
+  // that turned out to have none. Components added meanwhile wait for the next walk.
+  template <class Step, class HasNone>
+  void WalkPerFrameWork(std::vector<Component*>& list, Step step, HasNone hasNone);
+  void DropDestroyedFromPerFrameLists();
 
   Services services_;
   Time time_;
@@ -83,6 +88,11 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<GameObject*> kept_;
   std::vector<Component*> components_;  // creation order; nullptr where one was freed
+  // The components that may have per-frame work, in creation order: every new one, until its
+  // first call shows it has none (the base Update or FixedUpdate). A full gym has about 2,000
+  // components and some 120 with work, so the frame walks these lists rather than all of them.
+  std::vector<Component*> updating_;
+  std::vector<Component*> fixedUpdating_;
   std::vector<Component*> unstarted_;   // not started yet, creation order
   bool startCheckNeeded_ = false;       // a component was added or an object activated
   std::vector<GameObject*> destroyQueue_;
