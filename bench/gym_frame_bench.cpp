@@ -123,6 +123,23 @@ BENCHMARK(BM_FullGymFrameNoBoost)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FullGymFrameGoldRain)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FullGymFrameDoubleSpeed)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A headless run of the full gym as `gym --headless` plays it: nobody watching, every payment
+// saved to the SQLite store. "x_real_time" is game time over wall time.
+void BM_HeadlessFullGymOnSqlite(benchmark::State& state) {
+  auto gym = FullGymOrSkip(state, true);
+  if (!gym) return;
+  gym->session->scene().SetViewerFree(true);
+  int64_t frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    gym->session->Frame(kFrame);
+    ++frames;
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["x_real_time"] = wall > 0.0 ? frames * static_cast<double>(kFrame) / wall : 0.0;
+}
+BENCHMARK(BM_HeadlessFullGymOnSqlite)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // Every measured frame finishes one training: a customer's timer is set to its end just before,
 // and afterwards it is put back to training, so the gym does not run empty of trainees.
 void PayingFrame(benchmark::State& state, bool onSqlite) {

@@ -184,6 +184,7 @@ float GymSceneManager::GetProfitRateByEquipmentIndex(int32_t pEquipmentIndex) {
 // ---- Gain effects ----
 
 void GymSceneManager::ShowAddGoldEffect(engine::Vec2 pScreenPosition, float pNumber, float pScale) {
+  if (scene().viewerFree()) return;
   const float w = ScreenSize(scene()).x;
   ShowGainText(*this, screen.ScreenEffectPanelTransform, pScreenPosition + engine::Vec2(0.0f, 0.06f * w),
                pScreenPosition + engine::Vec2(0.0f, 0.14f * w), pScale, "+" + GetNumberStringByValue(pNumber),
@@ -198,6 +199,7 @@ void GymSceneManager::ShowAddGoldEffectAtCenter(float pGold) {
 
 void GymSceneManager::ShowAddGoldEffectAtScreenCenter() {
   engine::Scene& s = scene();
+  if (s.viewerFree()) return;
   engine::Camera* camera = objects.MainCamera ? objects.MainCamera->GetComponent<engine::Camera>() : nullptr;
   if (!camera) camera = engine::Camera::Main(s);
   if (!camera) return;
@@ -211,6 +213,7 @@ void GymSceneManager::ShowAddGoldEffectAtScreenCenter() {
 }
 
 void GymSceneManager::ShowAddGemEffect(float pNumber) {
+  if (scene().viewerFree()) return;
   const engine::Vec2 size = ScreenSize(scene());
   const float heightShare = IsTallScreen(size.x, size.y) ? 0.83f : 0.87f;
   const engine::Vec2 from(0.2f * size.x, heightShare * size.y);

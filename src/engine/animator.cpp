@@ -227,7 +227,9 @@ bool Animator::Holds(const AnimatorTransition& t, const TransitionLink& link) co
   return true;
 }
 
-void Animator::Update() { Step(scene().time().deltaTime); }
+void Animator::Update() {
+  if (!scene().viewerFree()) Step(scene().time().deltaTime);
+}
 
 void Animator::Step(float dt) {
   if (!controller_ || currentState_.empty()) return;

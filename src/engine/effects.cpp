@@ -55,7 +55,9 @@ void ParticleSystem::Emit() {
   particles_.push_back(p);
 }
 
-void ParticleSystem::Update() { Step(scene().time().deltaTime); }
+void ParticleSystem::Update() {
+  if (!scene().viewerFree()) Step(scene().time().deltaTime);
+}
 
 void ParticleSystem::Step(float dt) {
   for (Particle& p : particles_) {

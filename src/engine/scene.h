@@ -59,6 +59,11 @@ class Scene {
   const Services& services() const { return services_; }
   Services& services() { return services_; }
   bool paused() const { return paused_; }
+  // No one looks or listens (a headless run, the balance simulator): components skip the work
+  // that only changes what is drawn or heard (animation poses, turning to face the way, particles,
+  // effect pops, sounds). Game values never depend on it.
+  bool viewerFree() const { return viewerFree_; }
+  void SetViewerFree(bool viewerFree) { viewerFree_ = viewerFree; }
 
   // Every live component in creation order (entries of destroyed ones are skipped).
   template <class Fn>
@@ -100,6 +105,7 @@ class Scene {
   double gameClock_ = 0.0;              // seconds; summed in double so long runs keep their frames
   double realClock_ = 0.0;
   bool paused_ = false;
+  bool viewerFree_ = false;
 };
 
 }  // namespace engine

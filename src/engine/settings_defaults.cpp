@@ -13,6 +13,7 @@ const std::vector<SettingDefault>& EngineSettingDefaults() {
       {"http.connect_timeout_s", "10", "seconds an HTTP request may take to connect", false},
       {"http.total_timeout_s", "30", "seconds an HTTP request may take in all", false},
       {"headless.network_wait_s", "5", "seconds the headless host waits for outstanding requests before it ends", false},
+      {"headless.viewer_free", "true", "headless runs skip what only a viewer sees or hears (poses, particles, effects, sounds); the game plays the same", false},
       {"store.page_prefix", "market://details?id=", "app store page address; the app id is appended", false},
       {"log.level", "info", "lowest level written to stderr: debug, info, warn or error", false},
   };

@@ -19,7 +19,7 @@ constexpr const char* kCoinPrefab = "Prefabs/Effect/CoinOnUI";
 
 void GymSceneManager::PlayDoublingGoldEffect() {
   engine::GameObject* layer = screen.ScreenEffectPanelTransform;
-  if (!layer) return;
+  if (!layer || scene().viewerFree()) return;
   engine::Scene& s = scene();
   s.tweens()
       .Sequence(layer->id())

@@ -94,7 +94,7 @@ void CustomerController::Step(float dt) {
 
   if (walking && self->localPosition != previousPosition) {
     Vec3 moved = self->localPosition - previousPosition;
-    if (Vec3 direction = SafeNormalized(moved); direction != Vec3(0.0f)) {
+    if (Vec3 direction = SafeNormalized(moved); direction != Vec3(0.0f) && !scene().viewerFree()) {
       float t = std::clamp(kTurnRate * dt, 0.0f, 1.0f);
       self->SetRotation(glm::slerp(self->rotation(), LookRotation(direction), t));
     }

@@ -208,7 +208,9 @@ void GymSceneManager::FinishTrain(CustomerController* pCustomerController) {
   const float bonus = save.GetExtraGoldRate(pCustomerController->CustomerIndex);
 
   const Vec3 above = pCustomerController->gameObject()->position() + Vec3(0, kMoneyEffectRise, 0);
-  if (engine::GameObject* money = s.services().resources->Instantiate(s, "Prefabs/Effect/Money_FX", nullptr)) {
+  engine::GameObject* money =
+      s.viewerFree() ? nullptr : s.services().resources->Instantiate(s, "Prefabs/Effect/Money_FX", nullptr);
+  if (money) {
     money->SetPosition(above);
     if (isDoublingGold) {
       if (auto* particles = money->GetComponent<engine::ParticleSystem>()) {
@@ -221,7 +223,7 @@ void GymSceneManager::FinishTrain(CustomerController* pCustomerController) {
 
   const float pay = TrainingPay(fee, extra, bath, level, bonus, isDoublingGold);
   engine::Vec2 screenPoint(0.0f);
-  if (engine::Camera* camera = engine::Camera::Main(s)) {
+  if (engine::Camera* camera = s.viewerFree() ? nullptr : engine::Camera::Main(s)) {
     Vec3 p = camera->WorldToScreenPoint(above);
     screenPoint = engine::Vec2(p.x, p.y);
   }

@@ -28,7 +28,7 @@ void NavAgent::Step(float dt) {
   const float step = std::min(distance, pace * dt);
   const engine::Vec3 direction = toTarget / distance;
   self.SetPosition(step >= distance ? destination_ : self.position() + direction * step);
-  if (updateRotation && (direction.x != 0.0f || direction.z != 0.0f)) {
+  if (updateRotation && (direction.x != 0.0f || direction.z != 0.0f) && !scene().viewerFree()) {
     const float yaw = glm::degrees(std::atan2(direction.x, direction.z));  // +z faces yaw 0
     self.SetRotation(engine::QuatFromEuler(engine::Vec3(0.0f, yaw, 0.0f)));
   }

@@ -4,7 +4,7 @@
 
 namespace {
 void PlayOn(engine::AudioSource* player, const std::shared_ptr<const engine::AudioClip>& clip) {
-  if (!player) return;
+  if (!player || player->scene().viewerFree()) return;
   player->clip = clip;
   player->Play();
 }

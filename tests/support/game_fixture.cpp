@@ -33,6 +33,7 @@ TestGame::TestGame(GameOptions options)
   sessionOptions.store = store_.get();
   sessionOptions.clock = &clock_;
   sessionOptions.withAdsManager = options.withAdsManager;
+  sessionOptions.viewerFree = options.viewerFree;
   std::string error;
   session_ = GameSession::Create(sessionOptions, settings_, &error);
   if (!session_) throw std::runtime_error("the test game did not start: " + error);

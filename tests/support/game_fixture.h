@@ -18,6 +18,7 @@ struct GameOptions {
   uint64_t seed = 7;
   std::function<void(engine::PreferencesStore&)> prepareStore;  // runs before the game loads
   bool withAdsManager = false;  // tests that need ads create the stand-in themselves
+  bool viewerFree = false;      // skip what only a viewer would notice, as headless runs do
 };
 
 class TestGame {

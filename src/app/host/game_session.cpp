@@ -104,6 +104,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   sceneServices.http = services->http.get();
   session->scene_ = std::make_unique<engine::Scene>(sceneServices);
   engine::Scene& scene = *session->scene_;
+  scene.SetViewerFree(options.viewerFree);
   if (services->silentAudio) services->silentAudio->SetTimeSource(&scene.time());
   scene.input().SetScreenSize(540, 960);
 

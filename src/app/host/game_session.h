@@ -29,6 +29,7 @@ struct SessionOptions {
   engine::AudioSystem* audio = nullptr;  // injected audio backend; silent when null
   bool connectToServer = false;  // the login and events go to the settings' server
   bool withAdsManager = true;    // the stand-in ads manager (tests may bring their own)
+  bool viewerFree = false;       // no one looks or listens: skip what only a viewer would notice
 };
 
 class GameSession {

@@ -20,6 +20,7 @@ int RunHeadless(const CommandLine& cl) {
     std::cerr << "gym: " << error << "\n";
     return 2;
   }
+  setup.session.viewerFree = setup.settings.GetBool("headless.viewer_free");
   auto session = GameSession::Create(setup.session, setup.settings, &error);
   if (!session) {
     std::cerr << "gym: " << error << "\n";
