@@ -48,6 +48,18 @@ class KeyStream {
   uint8_t j_ = 0;
 };
 
+// The schedule of the last key this thread used: the envelope's key rarely changes, and its
+// 256-step schedule would otherwise be most of the work of a small message.
+const CryptoBase::State& CachedSchedule(std::string_view key) {
+  thread_local std::string cachedKey;
+  thread_local CryptoBase::State cached{};
+  if (cachedKey.empty() || key != cachedKey) {
+    cached = KeySchedule(key);
+    cachedKey.assign(key);
+  }
+  return cached;
+}
+
 }  // namespace
 
 CryptoBase& CryptoBase::Instance() {
@@ -107,6 +119,31 @@ std::string CryptoBase::Decode(const Bytes& data, std::string_view keyStr) const
   Bytes out = data;
   rc4_algorithm(std::span(reinterpret_cast<const uint8_t*>(keyStr.data()), keyStr.size()), out);
   return Utf8FromBytes(out);
+}
+
+std::string CryptoBase::Rc4AsciiToHex(std::string_view key, std::string_view ascii) {
+  KeyStream stream(CachedSchedule(key));
+  std::string out(ascii.size() * 2, '\0');
+  char* o = out.data();
+  for (char c : ascii) {
+    const auto b = static_cast<uint8_t>(static_cast<uint8_t>(c) ^ stream.Next());
+    *o++ = kHexDigits[b >> 4];
+    *o++ = kHexDigits[b & 0x0F];
+  }
+  return out;
+}
+
+std::optional<Bytes> CryptoBase::Rc4HexToBytes(std::string_view key, std::string_view hex) {
+  if (hex.empty() || hex.size() % 2 != 0) return std::nullopt;
+  KeyStream stream(CachedSchedule(key));
+  Bytes out(hex.size() / 2);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int high = HexDigitValue(hex[2 * i]);
+    const int low = HexDigitValue(hex[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out[i] = static_cast<uint8_t>((high * 16 + low) ^ stream.Next());
+  }
+  return out;
 }
 
 void CryptoBase::rc4_algorithm(std::span<const uint8_t> key, std::span<uint8_t> data) const {

@@ -41,6 +41,13 @@ class CryptoBase {
   // RC4 of data in place under key (both plain bytes). The key must not be empty.
   void rc4_algorithm(std::span<const uint8_t> key, std::span<uint8_t> data) const;
 
+  // The envelope's two halves on bytes, with the key schedule kept per thread between calls
+  // (a game and a server use one key): RC4 of ASCII text written as upper-case hex, and the
+  // bytes of upper-case hex deciphered (none when it is not hex). For an ASCII key and text they
+  // give what rc4_crypt and Decode give.
+  static std::string Rc4AsciiToHex(std::string_view key, std::string_view ascii);
+  static std::optional<Bytes> Rc4HexToBytes(std::string_view key, std::string_view hex);
+
  private:
   CryptoBase() = default;
 };

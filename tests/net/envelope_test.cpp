@@ -32,6 +32,18 @@ TEST(EnvelopeTest, IsRc4HexOfTheBase64OfTheBytes) {
   EXPECT_EQ(OpenEnvelope(envelope, kKey), SerializeMessage(login));
 }
 
+TEST(EnvelopeTest, KeysTakenInTurnEachSealAndOpenAsOnTheirOwn) {
+  // The key schedule is kept between calls; a change of key must take a fresh one every time.
+  const protobuf::Login login = SampleLogin();
+  const std::string base64 = Base64Encode(SerializeMessage(login));
+  for (const std::string key : {kKey, std::string("another key"), kKey, std::string("k"), std::string("k2")}) {
+    const std::string envelope = SealEnvelope(login, key);
+    EXPECT_EQ(envelope, CryptoBase::Instance().rc4_crypt(key, base64)) << key;
+    EXPECT_EQ(OpenEnvelope(envelope, key), SerializeMessage(login)) << key;
+  }
+  EXPECT_NE(OpenEnvelope(SealEnvelope(login, kKey), "another key"), SerializeMessage(login));
+}
+
 TEST(EnvelopeTest, TheEmptyMessageSealsToTheEmptyText) {
   EXPECT_EQ(SealEnvelope(protobuf::Login(), kKey), "");
   EXPECT_EQ(OpenEnvelope("", kKey), std::nullopt);  // and no reply may be empty
