@@ -185,7 +185,9 @@ class PlayLoop {
 int RunPlay(const CommandLine&, HostSetup& setup) {
   DesktopWindow window;
   std::string error;
-  if (!window.Open(WindowOptions{}, &error)) {
+  WindowOptions options;
+  options.iconFile = setup.session.contentDir + "/icons/gym.png";
+  if (!window.Open(options, &error)) {
     std::cerr << NoWindowMessage(error) << "\n";
     return 1;
   }

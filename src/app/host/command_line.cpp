@@ -3,6 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 
+#include "app/host/game_session.h"
+
+#ifndef GYM_VERSION
+#define GYM_VERSION "unknown"
+#endif
+
 namespace {
 
 std::optional<ScheduledClick> ParseClick(const std::string& text, std::string* error) {
@@ -26,17 +32,20 @@ std::optional<ScheduledClick> ParseClick(const std::string& text, std::string* e
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
   CLI::App app{"gym: an idle gym-management game"};
   app.set_help_flag("--help,-h", "Show this help and exit");
+  app.set_version_flag("--version", "gym " GYM_VERSION, "Show the version and exit");
   CommandLine cl;
   std::vector<std::string> clickTexts;
   std::string report;
   double seconds = -1.0;
   int frameStats = -1;
   app.add_flag("--headless", cl.headless, "Run without a window, as fast as the machine allows");
-  app.add_option("--data-dir", cl.dataDir, "Directory of the save and the installation's files");
-  app.add_option("--content", cl.contentDir, "Content directory (prefabs, screen, translations)");
+  app.add_option("--data-dir", cl.dataDir, "Directory of the save and the installation's files")
+      ->default_str(DefaultDataDir());
+  app.add_option("--content", cl.contentDir, "Content directory (prefabs, screen, translations)")
+      ->default_str("found next to the program");
   app.add_option("--seconds", seconds, "Seconds of game time to run")->check(CLI::NonNegativeNumber);
-  app.add_option("--seed", cl.seed, "Seed of the random generator");
-  app.add_option("--click", clickTexts, "Press a screen control at a game time: NAME@SECONDS");
+  app.add_option("--seed", cl.seed, "Seed of the random generator")->capture_default_str();
+  app.add_option("--click", clickTexts, "Press a screen control at a game time: NAME@SECONDS (see --list-controls)");
   app.add_option("--report", report, "Print a report at the end (json)")->check(CLI::IsMember({"json"}));
   app.add_option("--settings", cl.settingsFile, "Settings file (JSON object)");
   app.add_option("--set", cl.settingOverrides, "Override one setting: KEY=VALUE");
@@ -46,10 +55,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       ->check(CLI::PositiveNumber);
   app.add_flag("--print-settings", cl.printSettings, "Print every setting with its value and exit");
   app.add_flag("--has-window", cl.hasWindowCheck, "Exit 0 when a window can be opened here");
+  app.add_flag("--list-controls", cl.listControls, "Print the screen controls --click can press and exit");
 
   ParseResult result;
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForVersion&) {
+    result.message = std::string("gym ") + GYM_VERSION + "\n";
+    result.exitCode = 0;
+    cl.help = true;
+    result.commandLine = cl;
+    return result;
   } catch (const CLI::CallForHelp&) {
     result.message = app.help();
     result.exitCode = 0;
