@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <string_view>
 
 #include "app/host/game_session.h"
 
@@ -27,6 +28,17 @@ std::optional<ScheduledClick> ParseClick(const std::string& text, std::string* e
   return ScheduledClick{text.substr(0, at), seconds};
 }
 
+// "WxH" with both sides 16 to 8192 pixels.
+bool ParseSize(const std::string& text, int* width, int* height) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](std::string_view part, int* out) {
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), *out);
+    return ec == std::errc() && end == part.data() + part.size() && *out >= 16 && *out <= 8192;
+  };
+  return number(std::string_view(text).substr(0, x), width) && number(std::string_view(text).substr(x + 1), height);
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
@@ -38,6 +50,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   std::string report;
   double seconds = -1.0;
   int frameStats = -1;
+  std::string sizeText;
   app.add_flag("--headless", cl.headless, "Run without a window, as fast as the machine allows");
   app.add_option("--data-dir", cl.dataDir, "Directory of the save and the installation's files")
       ->default_str(DefaultDataDir());
@@ -53,6 +66,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--screenshot", cl.screenshotFile, "Write the frame after --seconds to a PNG file");
   app.add_option("--frame-stats", frameStats, "Render N frames and print frame-time statistics")
       ->check(CLI::PositiveNumber);
+  app.add_option("--size", sizeText, "Window (and screenshot) size in pixels, WxH")->default_str("540x960");
   app.add_flag("--print-settings", cl.printSettings, "Print every setting with its value and exit");
   app.add_flag("--has-window", cl.hasWindowCheck, "Exit 0 when a window can be opened here");
   app.add_flag("--list-controls", cl.listControls, "Print the screen controls --click can press and exit");
@@ -86,6 +100,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       return result;
     }
     cl.clicks.push_back(*click);
+  }
+  if (!sizeText.empty() && !ParseSize(sizeText, &cl.windowWidth, &cl.windowHeight)) {
+    result.message = "gym: --size expects WIDTHxHEIGHT in pixels (16 to 8192 each), got '" + sizeText + "'";
+    result.exitCode = 2;
+    return result;
   }
   if (seconds >= 0.0) cl.seconds = seconds;
   if (frameStats > 0) cl.frameStats = frameStats;

@@ -28,6 +28,7 @@ struct CommandLine {
   std::string serverUrl;
   std::string screenshotFile;
   std::optional<int> frameStats;
+  int windowWidth = 0, windowHeight = 0;  // --size WxH: the window (or screenshot); 0: 540 × 960
 };
 
 struct ParseResult {
