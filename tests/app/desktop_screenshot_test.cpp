@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -210,9 +211,10 @@ class DesktopScreenshot : public ::testing::TestWithParam<ScreenshotCase> {
  protected:
   void SetUp() override {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    dir_ = std::filesystem::temp_directory_path() / ("gym-shot-" + std::string(GetParam().name));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    // A folder of its own: other builds on the machine run the same cases at the same time.
+    std::string pattern = (std::filesystem::temp_directory_path() / ("gym-shot-" + std::string(GetParam().name) + "-XXXXXX")).string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
   }
   void TearDown() override {
     if (!dir_.empty() && !HasFailure()) std::filesystem::remove_all(dir_);
@@ -227,8 +229,21 @@ class DesktopScreenshot : public ::testing::TestWithParam<ScreenshotCase> {
                           std::to_string(static_cast<int>(c.window.x)) + "x" + std::to_string(static_cast<int>(c.window.y));
     for (const Click& click : c.clicks) command += " --click " + click.control + "@" + std::to_string(click.atSeconds);
     command += " > " + Quoted((dir_ / "log.txt").string()) + " 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // xvfb-run -a picks a free display by looking, so two starting at once can pick the same one
+    // and one of them fails to start or is left without a display: that is the machine, not the
+    // game, so try again (a game that never opens its window still fails).
+    int code = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      int status = std::system(command.c_str());
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (code == 0 || !(LogSays("Xvfb failed to start") || LogSays("cannot open a window here"))) break;
+    }
+    return code;
+  }
+
+  std::string Log() const {
+    std::ifstream log(dir_ / "log.txt");
+    return std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
   }
 
   bool LogSays(const std::string& text) const {
@@ -249,7 +264,7 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
   int exitCode = Shoot(c, seconds, png);
   if (exitCode != 0 && LogSays("this build has no window"))
     GTEST_SKIP() << "the gym binary was built without the desktop front end (GYM_BUILD_DESKTOP=OFF)";
-  ASSERT_EQ(exitCode, 0) << "see " << (dir_ / "log.txt");
+  ASSERT_EQ(exitCode, 0) << "see " << (dir_ / "log.txt") << ":\n" << Log();
   Picture whole;
   ASSERT_TRUE(ReadPng(png, &whole)) << png;
   ASSERT_EQ(whole.width, static_cast<int>(c.window.x));
