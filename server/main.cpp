@@ -2,6 +2,7 @@
 #include <pthread.h>
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
   CLI::App app{"gym-server: the game's reference server (messages, time service, time page)"};
+  app.set_version_flag("--version", "gym-server " GYM_VERSION, "Show the version and exit");
   const ServerConfig defaults;
   ServerConfig flags;  // the values given on the command line
   std::string configFile;
@@ -46,6 +48,11 @@ int main(int argc, char** argv) {
   if (difRatio->count()) config.difRatio = flags.difRatio;
   if (allow->count()) config.allowedEvents = allowEvents;
   if (holdAll->count()) config.allowedEvents.clear();
+  // The default folder is the server's own to create; one that was asked for must exist.
+  if (config.dataDir == defaults.dataDir) {
+    std::error_code ignored;
+    std::filesystem::create_directories(config.dataDir, ignored);
+  }
 
   engine::log::Configure(engine::log::Level::Info);
   // Signals go to this thread alone (blocked before any server thread exists, which inherit

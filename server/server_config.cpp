@@ -1,5 +1,6 @@
 #include "server/server_config.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,12 @@ bool Fail(std::string* error, const std::string& text) {
 }
 
 }  // namespace
+
+std::string DefaultServerDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/gym-server";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/gym-server";
+  return ".";
+}
 
 bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::string* error) {
   std::ifstream in(path);

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+// $XDG_DATA_HOME/gym-server, else $HOME/.local/share/gym-server, else the working directory.
+std::string DefaultServerDataDir();
+
 struct ServerConfig {
   std::string bindAddress = "127.0.0.1";  // loopback unless told otherwise
   int port = 8080;                        // 0: any free port (tests)
-  std::string dataDir = ".";              // holds records.sqlite3
+  std::string dataDir = DefaultServerDataDir();  // holds records.sqlite3
   std::string messageKey = "K4827_tavro_secretwork";  // secret: never logged
   int32_t difficulty = 0;                 // 1 selects the game's simple mode
   float difRatio = 0.0f;                  // experience damping ratio of the normal mode

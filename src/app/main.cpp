@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/host/command_line.h"
+#include "app/host/control_list.h"
 #include "app/host/headless.h"
 #include "app/host/host_setup.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     std::cout << setup.settings.Describe();
     return 0;
   }
+  if (cl.listControls) return RunListControls(cl);
   if (cl.headless) return RunHeadless(cl);
 #ifdef GYM_HAS_DESKTOP
   return RunDesktop(cl);

@@ -187,7 +187,7 @@ void GymSceneManager::ShowAddGoldEffect(engine::Vec2 pScreenPosition, float pNum
   if (scene().viewerFree()) return;
   const float w = ScreenSize(scene()).x;
   ShowGainText(*this, screen.ScreenEffectPanelTransform, pScreenPosition + engine::Vec2(0.0f, 0.06f * w),
-               pScreenPosition + engine::Vec2(0.0f, 0.14f * w), pScale, "+" + GetNumberStringByValue(pNumber),
+               pScreenPosition + engine::Vec2(0.0f, 0.14f * w), pScale, std::string("+").append(GetNumberStringByValue(pNumber)),
                nullptr);
 }
 
@@ -219,5 +219,5 @@ void GymSceneManager::ShowAddGemEffect(float pNumber) {
   const engine::Vec2 from(0.2f * size.x, heightShare * size.y);
   const engine::Color gemBlue = engine::Color32(17, 138, 243, 255);
   ShowGainText(*this, screen.ScreenEffectFrontTransform, from, from + engine::Vec2(0.0f, 0.14f * size.x), 1.2f,
-               "+" + GetNumberStringByValue(pNumber), &gemBlue);
+               std::string("+").append(GetNumberStringByValue(pNumber)), &gemBlue);
 }

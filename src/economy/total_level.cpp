@@ -105,7 +105,7 @@ void GymSceneManager::ClickLevelUpButton() {
   screen.LevelUpPanel->SetActive(true);
   levelUpOffer.Open();
   // The single reward, also when the triple is offered.
-  screen.LevelUpGoldText->text = "+" + GetNumberStringByValue(DBManager::TotalLevelTable.at(s.TotalLevel).Bonus());
+  screen.LevelUpGoldText->text = std::string("+").append(GetNumberStringByValue(DBManager::TotalLevelTable.at(s.TotalLevel).Bonus()));
   StartGlowRotation(scene().tweens(), screen.LevelUpGlow);
 
   AdWaitDisplay& wait = AdWaitDisplay::Of(*screen.LevelUpADButton);

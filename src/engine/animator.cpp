@@ -100,7 +100,10 @@ Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType typ
 std::string_view Animator::NameOf(int32_t id) const {
   auto it = namesById_.find(id);
   if (it != namesById_.end()) return it->second;
-  WarnOnce("#" + std::to_string(id), "Animator: unknown parameter id " + std::to_string(id));
+  // Appended rather than "#" + string: GCC 12 flags that form with a false -Wrestrict.
+  std::string key = "#";
+  key += std::to_string(id);
+  WarnOnce(key, "Animator: unknown parameter id " + std::to_string(id));
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "persistence/time_manager.h"
 
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 #include "engine/prefs_store.h"
@@ -63,8 +64,8 @@ std::string TimeManager::FormatTime(int32_t totalSeconds) {
   int32_t r = totalSeconds - h * 3600;
   int32_t m = r / 60;
   int32_t s = r - m * 60;
-  std::string hours = (totalSeconds >= 36000 ? "" : "0") + std::to_string(h);
-  std::string minutes = (r >= 600 ? "" : "0") + std::to_string(m);
-  std::string secs = (s > 9 ? "" : "0") + std::to_string(s);
-  return hours + ":" + minutes + ":" + secs;
+  // Hours take as many digits as they need, at least two.
+  char text[32];
+  std::snprintf(text, sizeof(text), "%02d:%02d:%02d", static_cast<int>(h), static_cast<int>(m), static_cast<int>(s));
+  return text;
 }

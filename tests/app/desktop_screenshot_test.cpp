@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,8 +35,6 @@ using engine::Color;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
 constexpr double kStepsPerSecond = 60.0;
 
 struct Picture {
@@ -49,6 +48,23 @@ struct Picture {
     int y = std::clamp(height - 1 - static_cast<int>(screen.y), 0, height - 1);
     const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
     return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f);
+  }
+  // The part of the picture in a rect (pixels, origin bottom-left, whole numbers, inside).
+  Picture Crop(Vec2 origin, Vec2 size) const {
+    Picture out;
+    out.width = static_cast<int>(size.x);
+    out.height = static_cast<int>(size.y);
+    const int top = height - static_cast<int>(origin.y + size.y);
+    for (int y = 0; y < out.height; ++y) {
+      const uint8_t* row = &rgba[(static_cast<size_t>(top + y) * width + static_cast<size_t>(origin.x)) * 4];
+      out.rgba.insert(out.rgba.end(), row, row + static_cast<size_t>(out.width) * 4);
+    }
+    return out;
+  }
+  float MeanBrightness() const {
+    double sum = 0.0;
+    for (size_t i = 0; i < rgba.size(); i += 4) sum += (rgba[i] + rgba[i + 1] + rgba[i + 2]) / (3.0 * 255.0);
+    return rgba.empty() ? 0.0f : static_cast<float>(sum / (rgba.size() / 4));
   }
 };
 
@@ -103,7 +119,7 @@ struct Click {
 // The game as the gym binary runs it, in-process: where its layout and camera put things.
 class LayoutOracle {
  public:
-  bool Start(const std::vector<Click>& clicks, double seconds, uint64_t seed,
+  bool Start(const std::vector<Click>& clicks, double seconds, Vec2 screen, uint64_t seed,
              const std::function<void(engine::PreferencesStore&)>& prepare, std::string* error) {
     SessionOptions options;
     options.contentDir = std::string(GYM_SOURCE_DIR) + "/content";
@@ -119,7 +135,7 @@ class LayoutOracle {
     for (int64_t frame = 0; frame < frames; ++frame) {
       for (const Click& c : clicks)
         if (clickFrame(c.atSeconds) == frame) session_->PressControl(c.control);
-      session_->scene().input().SetScreenSize(kWidth, kHeight);
+      session_->scene().input().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
       session_->Frame(static_cast<float>(1.0 / kStepsPerSecond));
     }
     return true;
@@ -191,6 +207,10 @@ struct ScreenshotCase {
   std::vector<ShownControl> controlsIfActive;
   std::vector<const char*> controlsDimmed;   // active, but under the tutorial's dark mask
   bool floorVisible;                         // nothing covers the gym's floor
+  // The window, and where in it the game's portrait screen must be drawn whole.
+  Vec2 window{540.0f, 960.0f};
+  Vec2 areaOrigin{0.0f};
+  Vec2 areaSize{540.0f, 960.0f};
   uint64_t seed = 1;
   // The save the game starts from (a new game when empty), written before both runs start.
   std::function<void(engine::PreferencesStore&)> prepare = nullptr;
@@ -202,9 +222,10 @@ class DesktopScreenshot : public ::testing::TestWithParam<ScreenshotCase> {
  protected:
   void SetUp() override {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    dir_ = std::filesystem::temp_directory_path() / ("gym-shot-" + std::string(GetParam().name));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    // A folder of its own: other builds on the machine run the same cases at the same time.
+    std::string pattern = (std::filesystem::temp_directory_path() / ("gym-shot-" + std::string(GetParam().name) + "-XXXXXX")).string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
   }
   void TearDown() override {
     if (!dir_.empty() && !HasFailure()) std::filesystem::remove_all(dir_);
@@ -220,12 +241,27 @@ class DesktopScreenshot : public ::testing::TestWithParam<ScreenshotCase> {
     }
     std::string command = "xvfb-run -a -s '-screen 0 1024x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
                           Quoted(std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym") + " --screenshot " + Quoted(png) +
-                          " --seconds " + std::to_string(seconds) + " --seed " + std::to_string(c.seed) + " --data-dir " + Quoted((dir_ / "data").string()) +
-                          " --content " + Quoted(std::string(GYM_SOURCE_DIR) + "/content");
+                          " --seconds " + std::to_string(seconds) + " --seed " + std::to_string(c.seed) +
+                          " --data-dir " + Quoted((dir_ / "data").string()) +
+                          " --content " + Quoted(std::string(GYM_SOURCE_DIR) + "/content") + " --size " +
+                          std::to_string(static_cast<int>(c.window.x)) + "x" + std::to_string(static_cast<int>(c.window.y));
     for (const Click& click : c.clicks) command += " --click " + click.control + "@" + std::to_string(click.atSeconds);
     command += " > " + Quoted((dir_ / "log.txt").string()) + " 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // xvfb-run -a picks a free display by looking, so two starting at once can pick the same one
+    // and one of them fails to start or is left without a display: that is the machine, not the
+    // game, so try again (a game that never opens its window still fails).
+    int code = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      int status = std::system(command.c_str());
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (code == 0 || !(LogSays("Xvfb failed to start") || LogSays("cannot open a window here"))) break;
+    }
+    return code;
+  }
+
+  std::string Log() const {
+    std::ifstream log(dir_ / "log.txt");
+    return std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
   }
 
   bool LogSays(const std::string& text) const {
@@ -246,11 +282,24 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
   int exitCode = Shoot(c, seconds, png);
   if (exitCode != 0 && LogSays("this build has no window"))
     GTEST_SKIP() << "the gym binary was built without the desktop front end (GYM_BUILD_DESKTOP=OFF)";
-  ASSERT_EQ(exitCode, 0) << "see " << (dir_ / "log.txt");
-  Picture picture;
-  ASSERT_TRUE(ReadPng(png, &picture)) << png;
-  ASSERT_EQ(picture.width, kWidth);
-  ASSERT_EQ(picture.height, kHeight);
+  ASSERT_EQ(exitCode, 0) << "see " << (dir_ / "log.txt") << ":\n" << Log();
+  Picture whole;
+  ASSERT_TRUE(ReadPng(png, &whole)) << png;
+  ASSERT_EQ(whole.width, static_cast<int>(c.window.x));
+  ASSERT_EQ(whole.height, static_cast<int>(c.window.y));
+  // The margins around the portrait screen show the world going on, not an empty window.
+  const Vec2 far = c.areaOrigin + c.areaSize;
+  for (auto [origin, size] : {std::pair{Vec2(0.0f), Vec2(c.areaOrigin.x, c.window.y)},
+                              std::pair{Vec2(far.x, 0.0f), Vec2(c.window.x - far.x, c.window.y)},
+                              std::pair{Vec2(0.0f), Vec2(c.window.x, c.areaOrigin.y)},
+                              std::pair{Vec2(0.0f, far.y), Vec2(c.window.x, c.window.y - far.y)}}) {
+    if (size.x < 1.0f || size.y < 1.0f) continue;
+    EXPECT_GT(whole.Crop(origin, size).MeanBrightness(), 0.2f) << "margin at " << origin.x << ", " << origin.y;
+  }
+  // Everything below is checked on the portrait screen, as the game laid it out.
+  const Picture picture = whole.Crop(c.areaOrigin, c.areaSize);
+  const int kWidth = picture.width;
+  const int kHeight = picture.height;
 
   // A real picture: many colours, none covering most of it.
   std::map<uint32_t, int> colours;
@@ -263,7 +312,7 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
 
   LayoutOracle oracle;
   std::string error;
-  ASSERT_TRUE(oracle.Start(c.clicks, seconds, c.seed, c.prepare, &error)) << error;
+  ASSERT_TRUE(oracle.Start(c.clicks, seconds, c.areaSize, c.seed, c.prepare, &error)) << error;
 
   auto rectOf = [&](const char* name) -> const engine::RectTransform* {
     engine::GameObject* control = oracle.Control(name);
@@ -279,6 +328,19 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
         << shown.name << ": its colour over its layout rect";
   };
   for (const ShownControl& shown : c.controlsShown) checkShown(shown);
+  // The top bar's three pieces side by side on the screen, none over another.
+  const char* topBar[] = {"GoldPanel", "LevelUpButton", "GemPanel"};
+  for (size_t i = 0; i < 3; ++i) {
+    const engine::RectTransform* a = rectOf(topBar[i]);
+    ASSERT_NE(a, nullptr);
+    const engine::Rect r = a->ScreenRect();
+    EXPECT_TRUE(r.xMin() >= 0.0f && r.xMax() <= kWidth && r.yMax() <= kHeight) << topBar[i] << " leaves the screen";
+    if (i + 1 < 3) {
+      const engine::RectTransform* b = rectOf(topBar[i + 1]);
+      ASSERT_NE(b, nullptr);
+      EXPECT_LE(r.xMax(), b->ScreenRect().xMin()) << topBar[i] << " runs into " << topBar[i + 1];
+    }
+  }
   for (const ShownControl& shown : c.controlsIfActive) {
     const engine::RectTransform* rect = rectOf(shown.name);
     if (rect && rect->gameObject()->activeInHierarchy()) checkShown(shown);
@@ -387,6 +449,9 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {},
                        false,
+                       {540.0f, 960.0f},
+                       {0.0f, 0.0f},
+                       {540.0f, 960.0f},
                        1,
                        AwayThreeHours},
         // A running double gold: the hourglass ring with its countdown, the coin rain, and the
@@ -398,8 +463,44 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {},
                        false,
+                       {540.0f, 960.0f},
+                       {0.0f, 0.0f},
+                       {540.0f, 960.0f},
                        3,
-                       BoostReady}),
+                       BoostReady},
+        // Windows of other shapes: the portrait screen whole in the middle, the world around it.
+        ScreenshotCase{"Landscape",
+                       3.0,
+                       {},
+                       {{"UpgradePanel", 0.1f},
+                        {"TicketButton", 0.4f},
+                        {"BathRoomButton", 0.4f},
+                        {"ShopButton", 0.4f},
+                        {"OpenSettingPanelButton", 0.4f},
+                        {"TurnTableButton", 0.4f},
+                        {"GemPlusButton", 0.4f}},
+                       {},
+                       {},
+                       true,
+                       {960.0f, 540.0f},
+                       {328.0f, 0.0f},
+                       {304.0f, 540.0f}},
+        ScreenshotCase{"TallAndNarrow",
+                       3.0,
+                       {},
+                       {{"UpgradePanel", 0.1f},
+                        {"TicketButton", 0.4f},
+                        {"BathRoomButton", 0.4f},
+                        {"ShopButton", 0.4f},
+                        {"OpenSettingPanelButton", 0.4f},
+                        {"TurnTableButton", 0.4f},
+                        {"GemPlusButton", 0.4f}},
+                       {},
+                       {},
+                       true,
+                       {300.0f, 900.0f},
+                       {0.0f, 183.0f},
+                       {300.0f, 533.0f}}),
     [](const ::testing::TestParamInfo<ScreenshotCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/localization.h"
 #include "engine/resources.h"
 #include "simulation/game_component_types.h"
+#include "simulation/gym_camera_framing.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
@@ -398,36 +399,56 @@ TEST_F(ContentTest, EveryRouteWalksThroughDoorsAndAisles) {
   }
 }
 
-TEST_F(ContentTest, CameraShowsTheLargestGymAndNotTheStreetsEnds) {
+TEST_F(ContentTest, CameraFramesEachGymBetweenTheSideButtonsAndNotTheStreetsEnds) {
   GameObject* gym = Make("Scenes/Gym");
   scene_.input().SetScreenSize(540, 960);
   engine::Camera* camera = engine::Camera::Main(scene_);
   ASSERT_NE(camera, nullptr);
-  GameObject* part = Make("Prefabs/Scene/world1_part3");
-  Box building;
-  for (const Box& b : Obstacles(*part->Find("Walls"))) {
-    building.Add(b.lo);
-    building.Add(b.hi);
+  const auto* framing = camera->gameObject()->GetComponent<GymCameraFraming>();
+  ASSERT_NE(framing, nullptr);
+  ASSERT_EQ(framing->frames.size(), 4u) << "one frame per building stage";
+  // The inner edges of the side button columns, as viewport widths.
+  const float left = gym->FindDeep("ShopButton")->GetComponent<engine::RectTransform>()->ScreenRect().xMax() / 540.0f;
+  const float right =
+      gym->FindDeep("OpenSettingPanelButton")->GetComponent<engine::RectTransform>()->ScreenRect().xMin() / 540.0f;
+  ASSERT_LT(left, right);
+  for (int p = 0; p < 4; ++p) {
+    SCOPED_TRACE("part " + std::to_string(p));
+    camera->gameObject()->SetPosition(framing->frames[p].position);
+    camera->orthographicSize = framing->frames[p].orthographicSize;
+    GameObject* part = Make("Prefabs/Scene/world1_part" + std::to_string(p));
+    Box building;
+    for (const Box& b : Obstacles(*part->Find("Walls"))) {
+      building.Add(b.lo);
+      building.Add(b.hi);
+    }
+    ASSERT_TRUE(building.Valid());
+    float xMin = 1.0f, xMax = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+      Vec3 corner(i & 1 ? building.hi.x : building.lo.x, i & 2 ? building.hi.y : building.lo.y,
+                  i & 4 ? building.hi.z : building.lo.z);
+      Vec3 v = camera->WorldToViewportPoint(corner);
+      EXPECT_GT(v.z, 0.0f);
+      xMin = std::min(xMin, v.x);
+      xMax = std::max(xMax, v.x);
+      // Between the upgrade panel at the bottom and the top bar.
+      EXPECT_TRUE(v.y >= 0.3f && v.y <= 0.9f) << "corner " << i << " y " << v.y;
+    }
+    // Between the side buttons, and filling most of the room there: the gym is the picture.
+    EXPECT_GE(xMin, left) << "the gym runs under the left buttons";
+    EXPECT_LE(xMax, right) << "the gym runs under the right buttons";
+    EXPECT_GE(xMax - xMin, 0.9f * (right - left)) << "the gym leaves the space between the buttons empty";
+    GameObject* markers = gym->Find("PathPointRoot");
+    for (const char* offScreen : {"ExitGym3", "CarPoint1", "CarPoint2", "CarPoint3", "CarPoint4"}) {
+      Vec3 v = camera->WorldToViewportPoint(markers->Find(offScreen)->position());
+      EXPECT_TRUE(v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f) << offScreen;
+    }
+    // The tap plane at height 10 lies in front of the camera.
+    engine::Plane clickPlane{Vec3(0, 1, 0), -10.0f};
+    float enter = 0.0f;
+    EXPECT_TRUE(clickPlane.Raycast(camera->ScreenPointToRay(Vec2(270, 480)), &enter));
+    scene_.Destroy(part);
   }
-  ASSERT_TRUE(building.Valid());
-  for (int i = 0; i < 8; ++i) {
-    Vec3 corner(i & 1 ? building.hi.x : building.lo.x, i & 2 ? building.hi.y : building.lo.y,
-                i & 4 ? building.hi.z : building.lo.z);
-    Vec3 v = camera->WorldToViewportPoint(corner);
-    EXPECT_GT(v.z, 0.0f);
-    EXPECT_TRUE(v.x >= 0.0f && v.x <= 1.0f) << "corner " << i << " x " << v.x;
-    // Between the upgrade panel at the bottom and the top bar.
-    EXPECT_TRUE(v.y >= 0.3f && v.y <= 0.9f) << "corner " << i << " y " << v.y;
-  }
-  GameObject* markers = gym->Find("PathPointRoot");
-  for (const char* offScreen : {"ExitGym3", "CarPoint1", "CarPoint2", "CarPoint3", "CarPoint4"}) {
-    Vec3 v = camera->WorldToViewportPoint(markers->Find(offScreen)->position());
-    EXPECT_TRUE(v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f) << offScreen;
-  }
-  // The tap plane at height 10 lies in front of the camera.
-  engine::Plane clickPlane{Vec3(0, 1, 0), -10.0f};
-  float enter = 0.0f;
-  EXPECT_TRUE(clickPlane.Raycast(camera->ScreenPointToRay(Vec2(270, 480)), &enter));
 }
 
 TEST_F(ContentTest, CustomersCarryTheAnimatorTheGameDrives) {

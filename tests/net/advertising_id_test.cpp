@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "net/advertising_id.h"
 #include "net_test_support.h"
@@ -14,6 +13,21 @@ using net_test::TempDir;
 
 void Write(const std::filesystem::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
+}
+
+// xxxxxxxx-xxxx-4xxx-Yxxx-xxxxxxxxxxxx in lower-case hex, Y one of 8, 9, a, b. Checked by hand:
+// std::regex draws a false -Wmaybe-uninitialized from GCC 12 at -O2.
+bool IsVersion4Uuid(const std::string& text) {
+  const std::string form = "hhhhhhhh-hhhh-4hhh-Yhhh-hhhhhhhhhhhh";
+  if (text.size() != form.size()) return false;
+  const std::string hex = "0123456789abcdef";
+  for (size_t i = 0; i < form.size(); ++i) {
+    const char c = text[i];
+    if (form[i] == 'h' ? hex.find(c) == std::string::npos
+                       : form[i] == 'Y' ? std::string("89ab").find(c) == std::string::npos : c != form[i])
+      return false;
+  }
+  return true;
 }
 
 TEST(AdvertisingIdTest, MadeOnceAndReportedAlike) {
@@ -66,10 +80,9 @@ TEST(AdvertisingIdTest, DefaultWhenItCannotBeKept) {
 }
 
 TEST(AdvertisingIdTest, RandomIdsHaveTheUsualFormAndDiffer) {
-  const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
   const std::string a = MakeRandomAdvertisingId();
   const std::string b = MakeRandomAdvertisingId();
-  EXPECT_TRUE(std::regex_match(a, form)) << a;
+  EXPECT_TRUE(IsVersion4Uuid(a)) << a;
   EXPECT_NE(a, b);
 }
 

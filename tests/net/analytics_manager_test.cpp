@@ -87,7 +87,11 @@ TEST_F(AnalyticsManagerTest, TheAttributionSdkStartsOnceTheConversionSdkEveryTim
   // The attribution start-up, in order: the instance, five opt-ins, the connection.
   std::vector<std::string> start;
   for (const json& line : lines)
-    if (line["sdk"] == "attribution" && line["call"] != "event") start.push_back(line["call"].get<std::string>() + (line.contains("parameter") ? ":" + line["parameter"].get<std::string>() : ""));
+    if (line["sdk"] == "attribution" && line["call"] != "event") {
+      std::string call = line["call"].get<std::string>();
+      if (line.contains("parameter")) call.append(":").append(line["parameter"].get<std::string>());
+      start.push_back(call);
+    }
   ASSERT_GE(start.size(), 7u);
   EXPECT_EQ(std::vector<std::string>(start.begin(), start.begin() + 7),
             (std::vector<std::string>{"instance", "opt_in:ip_address", "opt_in:advertising_id",

@@ -11,8 +11,10 @@ from .figures import *  # noqa: F401,F403
 
 CAMERA_YAW, CAMERA_PITCH = 40.0, 38.0
 SCREEN_ASPECT = 540.0 / 960.0
-CAMERA_EXTRA = [(EXIT_X, 0.0, LANE_A_Z - 1.0)]   # and the street where the customers leave
 SCENE_BAND = (0.34, 0.87)   # viewport heights between the bottom upgrade panel and the top bar
+# The share of the screen's width between the inner edges of the side buttons (centres 95 and
+# 140 wide on the 1080-unit canvas) that the gym fills, leaving them a little air.
+GYM_WIDTH_SHARE = (1080.0 - 2 * (95 + 70)) / 1080.0 - 0.02
 
 
 def camera_basis():
@@ -27,22 +29,21 @@ def dot(a, b):
     return sum(x * y for x, y in zip(a, b))
 
 
-def frame_camera():
-    """An orthographic camera that shows the largest gym (part 3), the head of the waiting line
-    and the street in front inside the band of the screen that the upgrade panel and the top bar
-    leave free; the smaller parts stand on the same lot."""
+def frame_camera(part_index):
+    """The orthographic camera of one building stage: the gym (walls, the door's step in front)
+    spans the width between the side buttons, centred in the band of the screen that the upgrade
+    panel and the top bar leave free. The waiting line and the street run on past the edges."""
     forward, right, up = camera_basis()
-    part = PARTS[3]
+    part = PARTS[part_index]
     points = []
     for x in (part["xmin"], part["xmax"]):
         for z in (-1.0, part["zmax"]):
             for y in (0.0, HIGH_WALL):
                 points.append((x, y, z))
-    points += [(-16.0, 0.0, -2.5), (DOOR_X, 0.0, -6.0)] + CAMERA_EXTRA
     rs = [dot(p, right) for p in points]
     us = [dot(p, up) for p in points]
     band = SCENE_BAND[1] - SCENE_BAND[0]
-    size = max((max(us) - min(us)) / (2 * band), (max(rs) - min(rs)) / (2 * SCREEN_ASPECT)) * 1.03
+    size = max((max(us) - min(us)) / (2 * band), (max(rs) - min(rs)) / (2 * SCREEN_ASPECT * GYM_WIDTH_SHARE))
     r_mid = (max(rs) + min(rs)) / 2
     u_mid = (max(us) + min(us)) / 2
     band_mid = (SCENE_BAND[0] + SCENE_BAND[1]) / 2
@@ -123,10 +124,13 @@ MANAGER_LOOK = {"shirt": rgb(0.20, 0.22, 0.35), "pants": rgb(0.15, 0.16, 0.25), 
 
 
 def gym_scene():
-    position, size = frame_camera()
+    frames = [frame_camera(i) for i in range(len(PARTS))]
+    position, size = frames[0]
     camera = node("MainCamera", position=position, rotation=(CAMERA_PITCH, CAMERA_YAW, 0), components=[
         {"type": "Camera", "orthographic": True, "orthographicSize": rnd(size), "nearClipPlane": 1.0,
          "farClipPlane": 400.0},
+        # The camera follows the gym as it grows: one frame per building stage.
+        {"type": "GymCameraFraming", "frames": [{"position": vec(*p), "orthographicSize": rnd(s)} for p, s in frames]},
         {"type": "ColorFlash", "enabled": False, "color": rgb(1.0, 0.55, 0.10, 0.22), "frequency": 2.0},
         {"type": "ColorFlash", "enabled": False, "color": rgb(0.35, 0.75, 1.0, 0.15), "frequency": 3.0},
     ])

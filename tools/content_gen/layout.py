@@ -29,8 +29,8 @@ PAVEMENT_NEAR = (-18.0, -16.0)         # z range of the near pavement
 ROAD = (-26.0, -18.0)
 PAVEMENT_FAR = (-28.0, -26.0)
 LANE_A_Z, LANE_B_Z = -20.0, -24.0
-CAR_POINTS = [(-70.0, 0.0, LANE_A_Z), (70.0, 0.0, LANE_A_Z),   # lane A, heading +x
-              (70.0, 0.0, LANE_B_Z), (-70.0, 0.0, LANE_B_Z)]   # lane B, heading -x
+CAR_POINTS = [(-95.0, 0.0, LANE_A_Z), (95.0, 0.0, LANE_A_Z),   # lane A, heading +x
+              (95.0, 0.0, LANE_B_Z), (-95.0, 0.0, LANE_B_Z)]   # lane B, heading -x
 
 CUSTOMER_BODY = 1.7                    # spacing of the waiting line
 LINE_CAPACITY = 24                     # the longest line the upgrades allow

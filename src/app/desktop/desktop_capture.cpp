@@ -17,6 +17,7 @@
 #include "app/desktop/frame_stats.h"
 #include "app/desktop/offscreen_target.h"
 #include "app/desktop/png_file.h"
+#include "app/desktop/portrait_fit.h"
 #include "app/host/game_session.h"
 #include "engine/scene.h"
 
@@ -24,7 +25,7 @@ namespace desktop {
 
 namespace {
 
-constexpr int kShotWidth = 540;
+constexpr int kShotWidth = 540;   // without --size
 constexpr int kShotHeight = 960;
 
 using Clock = std::chrono::steady_clock;
@@ -39,10 +40,10 @@ struct CaptureRun {
   std::unique_ptr<GameSession> session;
   FrameRenderer renderer;
 
-  bool Start(HostSetup& setup, bool visible) {
+  bool Start(const CommandLine& cl, HostSetup& setup, bool visible) {
     WindowOptions options;
-    options.width = kShotWidth;
-    options.height = kShotHeight;
+    options.width = cl.windowWidth > 0 ? cl.windowWidth : kShotWidth;
+    options.height = cl.windowWidth > 0 ? cl.windowHeight : kShotHeight;
     options.visible = visible;
     options.vsync = false;  // measured and captured frames never wait for the display
     options.fitToDisplay = false;
@@ -64,7 +65,9 @@ struct CaptureRun {
     return true;
   }
 
-  void Step(engine::Vec2 screen) {
+  // One frame of game time on the portrait area of a `window`-sized picture.
+  void Step(engine::Vec2 window) {
+    const engine::Vec2 screen = PortraitArea(window).size;
     session->scene().input().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
     session->Frame(static_cast<float>(1.0 / kStepsPerSecond));
   }
@@ -80,8 +83,10 @@ void DrainEvents() {
 
 int RunScreenshot(const CommandLine& cl, HostSetup& setup) {
   CaptureRun run;
-  if (!run.Start(setup, false)) return 1;
-  const engine::Vec2 size(kShotWidth, kShotHeight);
+  if (!run.Start(cl, setup, false)) return 1;
+  const int width = cl.windowWidth > 0 ? cl.windowWidth : kShotWidth;
+  const int height = cl.windowWidth > 0 ? cl.windowHeight : kShotHeight;
+  const engine::Vec2 size(width, height);
   ClickSchedule clicks(cl.clicks);
   const int64_t frames = std::max<int64_t>(1, clicks.LastFrame(std::llround(cl.seconds.value_or(0.0) * kStepsPerSecond)));
   for (int64_t frame = 0; frame < frames; ++frame) {
@@ -92,12 +97,12 @@ int RunScreenshot(const CommandLine& cl, HostSetup& setup) {
 
   OffscreenTarget target;
   std::string error;
-  if (!target.Create(kShotWidth, kShotHeight, &error)) {
+  if (!target.Create(width, height, &error)) {
     std::cerr << "gym: " << error << "\n";
     return 1;
   }
   target.Bind();
-  run.renderer.Render(run.session->scene(), size);
+  run.renderer.Render(run.session->scene(), PortraitArea(size), size);
   glFinish();
   RgbaImage image = target.Read();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -111,7 +116,7 @@ int RunScreenshot(const CommandLine& cl, HostSetup& setup) {
 
 int RunFrameStats(const CommandLine& cl, HostSetup& setup) {
   CaptureRun run;
-  if (!run.Start(setup, true)) return 1;
+  if (!run.Start(cl, setup, true)) return 1;
   ClickSchedule clicks(cl.clicks);
   const int64_t warmUp = std::llround(cl.seconds.value_or(0.0) * kStepsPerSecond);
   int64_t frame = 0;
@@ -132,7 +137,7 @@ int RunFrameStats(const CommandLine& cl, HostSetup& setup) {
     auto drawStart = Clock::now();
     simulate.push_back(std::chrono::duration<double, std::milli>(drawStart - start).count());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    run.renderer.Render(run.session->scene(), pixels);
+    run.renderer.Render(run.session->scene(), PortraitArea(pixels), pixels);
     run.renderer.ui().EndFrame();
     auto rasterStart = Clock::now();
     submit.push_back(std::chrono::duration<double, std::milli>(rasterStart - drawStart).count());

@@ -19,6 +19,7 @@
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/frame_renderer.h"
 #include "app/desktop/frame_stats.h"
+#include "app/desktop/portrait_fit.h"
 #include "app/desktop/sdl_audio.h"
 #include "app/host/game_session.h"
 #include "engine/log.h"
@@ -77,9 +78,9 @@ class PlayLoop {
       auto now = Clock::now();
       float realDelta = std::chrono::duration<float>(now - last).count();
       last = now;
-      const engine::Vec2 pixels = window_.DrawableSize();
+      const GameArea area = PortraitArea(window_.DrawableSize());
       engine::Input& input = session_.scene().input();
-      input.SetScreenSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+      input.SetScreenSize(static_cast<int>(area.size.x), static_cast<int>(area.size.y));
       pointer_.ApplyTo(input);
       touches_.ApplyTo(input);
       session_.Frame(realDelta);
@@ -96,9 +97,11 @@ class PlayLoop {
 
  private:
   void Draw() {
-    const engine::Vec2 pixels = window_.DrawableSize();
+    const engine::Vec2 window = window_.DrawableSize();
+    const GameArea area = PortraitArea(window);
+    const engine::Vec2 pixels = area.size;  // the overlay sits on the game's screen
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    renderer_.Render(session_.scene(), pixels);
+    renderer_.Render(session_.scene(), area, window);
     if (showFrameTimes_) {
       FrameTimeSummary s = Summarize(std::vector<double>(frameTimes_.begin(), frameTimes_.end()));
       char line[96];
@@ -116,8 +119,14 @@ class PlayLoop {
   }
 
   engine::Vec2 MousePoint(int x, int y) const {
-    return WindowToScreen(engine::Vec2(static_cast<float>(x), static_cast<float>(y)), window_.WindowSize(),
-                          window_.DrawableSize());
+    const engine::Vec2 drawable = window_.DrawableSize();
+    return WindowToGame(WindowToScreen(engine::Vec2(static_cast<float>(x), static_cast<float>(y)), window_.WindowSize(),
+                                       drawable),
+                        PortraitArea(drawable));
+  }
+  engine::Vec2 TouchPoint(float x, float y) const {
+    const engine::Vec2 drawable = window_.DrawableSize();
+    return WindowToGame(TouchToScreen({x, y}, drawable), PortraitArea(drawable));
   }
 
   void PumpEvents() {
@@ -153,13 +162,13 @@ class PlayLoop {
             pointer_.Up(MousePoint(e.button.x, e.button.y));
           break;
         case SDL_FINGERDOWN:
-          touches_.FingerDown(e.tfinger.fingerId, TouchToScreen({e.tfinger.x, e.tfinger.y}, window_.DrawableSize()));
+          touches_.FingerDown(e.tfinger.fingerId, TouchPoint(e.tfinger.x, e.tfinger.y));
           break;
         case SDL_FINGERMOTION:
-          touches_.FingerMoved(e.tfinger.fingerId, TouchToScreen({e.tfinger.x, e.tfinger.y}, window_.DrawableSize()));
+          touches_.FingerMoved(e.tfinger.fingerId, TouchPoint(e.tfinger.x, e.tfinger.y));
           break;
         case SDL_FINGERUP:
-          touches_.FingerUp(e.tfinger.fingerId, TouchToScreen({e.tfinger.x, e.tfinger.y}, window_.DrawableSize()));
+          touches_.FingerUp(e.tfinger.fingerId, TouchPoint(e.tfinger.x, e.tfinger.y));
           break;
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
@@ -183,10 +192,16 @@ class PlayLoop {
 
 }  // namespace
 
-int RunPlay(const CommandLine&, HostSetup& setup) {
+int RunPlay(const CommandLine& cl, HostSetup& setup) {
   DesktopWindow window;
   std::string error;
-  if (!window.Open(WindowOptions{}, &error)) {
+  WindowOptions options;
+  if (cl.windowWidth > 0) {
+    options.width = cl.windowWidth;
+    options.height = cl.windowHeight;
+  }
+  options.iconFile = setup.session.contentDir + "/icons/gym.png";
+  if (!window.Open(options, &error)) {
     std::cerr << NoWindowMessage(error) << "\n";
     return 1;
   }

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/desktop/png_file.h"
+#include "engine/log.h"
+
 namespace desktop {
 
 DesktopWindow::~DesktopWindow() {
@@ -54,6 +57,7 @@ bool DesktopWindow::Open(const WindowOptions& options, std::string* error) {
     *error = SDL_GetError();
     return false;
   }
+  if (!options.iconFile.empty()) SetIcon(options.iconFile);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
@@ -75,6 +79,20 @@ engine::Vec2 DesktopWindow::DrawableSize() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   return engine::Vec2(static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1)));
+}
+
+void DesktopWindow::SetIcon(const std::string& pngFile) {
+  RgbaImage icon;
+  std::string error;
+  if (!ReadPng(pngFile, &icon, &error)) {
+    engine::log::Warn("window icon: " + error);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
 }
 
 void DesktopWindow::Swap() { SDL_GL_SwapWindow(window_); }

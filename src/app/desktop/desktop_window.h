@@ -17,6 +17,7 @@ struct WindowOptions {
   // SDL falls back to drivers that show nothing ("offscreen", "dummy") when there is no display.
   // Fine for a screenshot; a window to play in needs a display (unless SDL_VIDEODRIVER asks).
   bool needsDisplay = true;
+  std::string iconFile;  // PNG shown by the window manager; none when empty or unreadable
 };
 
 class DesktopWindow {
@@ -36,6 +37,8 @@ class DesktopWindow {
   std::string RendererName() const;   // the GL renderer's name, for the frame statistics
 
  private:
+  void SetIcon(const std::string& pngFile);
+
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool videoStarted_ = false;

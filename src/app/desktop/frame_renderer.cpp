@@ -17,8 +17,9 @@ bool FrameRenderer::Init(const std::string& contentRoot, std::string* error) {
   return scene_.Init(error) && ui_.Init(contentRoot, error);
 }
 
-void FrameRenderer::Render(engine::Scene& scene, engine::Vec2 pixels) {
-  glViewport(0, 0, static_cast<GLsizei>(pixels.x), static_cast<GLsizei>(pixels.y));
+void FrameRenderer::Render(engine::Scene& scene, const GameArea& area, engine::Vec2 window) {
+  const engine::Vec2 pixels = area.size;
+  glViewport(0, 0, static_cast<GLsizei>(window.x), static_cast<GLsizei>(window.y));
   glDepthMask(GL_TRUE);
   glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -27,7 +28,7 @@ void FrameRenderer::Render(engine::Scene& scene, engine::Vec2 pixels) {
     const engine::GameObject& eye = *camera->gameObject();
     CameraView view;
     view.view = camera->ViewMatrix();
-    view.projection = camera->ProjectionMatrix();
+    view.projection = ExtendToWindow(area, window) * camera->ProjectionMatrix();
     view.position = eye.position();
     engine::Quat turn = eye.rotation();
     view.right = turn * engine::Vec3(1, 0, 0);
@@ -45,6 +46,8 @@ void FrameRenderer::Render(engine::Scene& scene, engine::Vec2 pixels) {
     collector_.Collect(scene, lod, &drawList_);
     scene_.Draw(drawList_, view);
   }
+  glViewport(static_cast<GLint>(area.origin.x), static_cast<GLint>(area.origin.y), static_cast<GLsizei>(pixels.x),
+             static_cast<GLsizei>(pixels.y));
   ui_.Draw(scene, pixels, scene.time().unscaledTime);
 }
 

@@ -3,6 +3,7 @@
 // UI over it. Owns the GL renderers; reads the scene, changes nothing in it.
 #include <string>
 
+#include "app/desktop/portrait_fit.h"
 #include "app/desktop/scene_collector.h"
 #include "app/desktop/scene_renderer.h"
 #include "app/desktop/ui_renderer.h"
@@ -17,8 +18,9 @@ namespace desktop {
 class FrameRenderer {
  public:
   bool Init(const std::string& contentRoot, std::string* error);
-  // Draws into the bound framebuffer of `pixels` size.
-  void Render(engine::Scene& scene, engine::Vec2 pixels);
+  // Draws into the bound framebuffer of `window` pixels: the game's screen in `area` (the scene's
+  // input has that size), the gym's world across the whole window.
+  void Render(engine::Scene& scene, const GameArea& area, engine::Vec2 window);
   UiRenderer& ui() { return ui_; }
   size_t lastInstanceCount() const { return drawList_.InstanceCount(); }
 

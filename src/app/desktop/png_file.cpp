@@ -23,4 +23,23 @@ bool WritePng(const std::string& path, const RgbaImage& image, std::string* erro
   return true;
 }
 
+bool ReadPng(const std::string& path, RgbaImage* image, std::string* error) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) {
+    *error = "cannot read " + path + ": " + png.message;
+    return false;
+  }
+  png.format = PNG_FORMAT_RGBA;
+  image->width = static_cast<int>(png.width);
+  image->height = static_cast<int>(png.height);
+  image->pixels.assign(PNG_IMAGE_SIZE(png), 0);
+  if (!png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr)) {
+    *error = "cannot read " + path + ": " + png.message;
+    png_image_free(&png);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace desktop

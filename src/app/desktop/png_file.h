@@ -14,5 +14,7 @@ struct RgbaImage {
 
 // Writes the image; false with a message naming the file when it cannot.
 bool WritePng(const std::string& path, const RgbaImage& image, std::string* error);
+// Reads any PNG as RGBA; false with a message naming the file when it cannot.
+bool ReadPng(const std::string& path, RgbaImage* image, std::string* error);
 
 }  // namespace desktop

@@ -3,6 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <string_view>
+
+#include "app/host/game_session.h"
+
+#ifndef GYM_VERSION
+#define GYM_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -25,25 +32,40 @@ std::optional<ScheduledClick> ParseClick(const std::string& text, std::string* e
   return ScheduledClick{text.substr(0, at), seconds};
 }
 
+// "WxH" with both sides 16 to 8192 pixels.
+bool ParseSize(const std::string& text, int* width, int* height) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](std::string_view part, int* out) {
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), *out);
+    return ec == std::errc() && end == part.data() + part.size() && *out >= 16 && *out <= 8192;
+  };
+  return number(std::string_view(text).substr(0, x), width) && number(std::string_view(text).substr(x + 1), height);
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
   CLI::App app{"gym: an idle gym-management game"};
   app.set_help_flag("--help,-h", "Show this help and exit");
+  app.set_version_flag("--version", "gym " GYM_VERSION, "Show the version and exit");
   CommandLine cl;
   std::vector<std::string> clickTexts;
   std::string report;
   double seconds = -1.0;
   int frameStats = -1;
+  std::string sizeText;
   app.add_flag("--headless", cl.headless, "Run without a window, as fast as the machine allows");
-  app.add_option("--data-dir", cl.dataDir, "Directory of the save and the installation's files");
-  app.add_option("--content", cl.contentDir, "Content directory (prefabs, screen, translations)");
+  app.add_option("--data-dir", cl.dataDir, "Directory of the save and the installation's files")
+      ->default_str(DefaultDataDir());
+  app.add_option("--content", cl.contentDir, "Content directory (prefabs, screen, translations)")
+      ->default_str("found next to the program");
   app.add_option("--seconds", seconds, "Seconds of game time to run")->check(CLI::NonNegativeNumber);
-  app.add_option("--seed", cl.seed, "Seed of the random generator");
+  app.add_option("--seed", cl.seed, "Seed of the random generator")->capture_default_str();
   app.add_option("--advance-clock", cl.advanceClockSeconds,
                  "Run on the wall clock moved by SECONDS (negative: back), e.g. to come back an hour later")
       ->check(CLI::Range(-kMaxClockAdvance, kMaxClockAdvance));
-  app.add_option("--click", clickTexts, "Press a screen control at a game time: NAME@SECONDS");
+  app.add_option("--click", clickTexts, "Press a screen control at a game time: NAME@SECONDS (see --list-controls)");
   app.add_option("--report", report, "Print a report at the end (json)")->check(CLI::IsMember({"json"}));
   app.add_option("--settings", cl.settingsFile, "Settings file (JSON object)");
   app.add_option("--set", cl.settingOverrides, "Override one setting: KEY=VALUE");
@@ -51,12 +73,20 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--screenshot", cl.screenshotFile, "Write the frame after --seconds to a PNG file");
   app.add_option("--frame-stats", frameStats, "Render N frames and print frame-time statistics")
       ->check(CLI::PositiveNumber);
+  app.add_option("--size", sizeText, "Window (and screenshot) size in pixels, WxH")->default_str("540x960");
   app.add_flag("--print-settings", cl.printSettings, "Print every setting with its value and exit");
   app.add_flag("--has-window", cl.hasWindowCheck, "Exit 0 when a window can be opened here");
+  app.add_flag("--list-controls", cl.listControls, "Print the screen controls --click can press and exit");
 
   ParseResult result;
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForVersion&) {
+    result.message = std::string("gym ") + GYM_VERSION + "\n";
+    result.exitCode = 0;
+    cl.help = true;
+    result.commandLine = cl;
+    return result;
   } catch (const CLI::CallForHelp&) {
     result.message = app.help();
     result.exitCode = 0;
@@ -80,6 +110,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   }
   if (!std::isfinite(cl.advanceClockSeconds)) {
     result.message = "gym: --advance-clock must be a number of seconds";
+    result.exitCode = 2;
+    return result;
+  }
+  if (!sizeText.empty() && !ParseSize(sizeText, &cl.windowWidth, &cl.windowHeight)) {
+    result.message = "gym: --size expects WIDTHxHEIGHT in pixels (16 to 8192 each), got '" + sizeText + "'";
     result.exitCode = 2;
     return result;
   }

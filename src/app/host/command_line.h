@@ -13,7 +13,8 @@ struct ScheduledClick {
 
 struct CommandLine {
   bool headless = false;
-  bool help = false;
+  bool help = false;              // also --version: print the message and exit 0
+  bool listControls = false;     // --list-controls: print the names --click takes
   bool printSettings = false;
   bool hasWindowCheck = false;   // --has-window: exit 0 when a window can be opened
   std::string dataDir;           // empty: the default data directory
@@ -28,6 +29,7 @@ struct CommandLine {
   std::string serverUrl;
   std::string screenshotFile;
   std::optional<int> frameStats;
+  int windowWidth = 0, windowHeight = 0;  // --size WxH: the window (or screenshot); 0: 540 × 960
 };
 
 struct ParseResult {

@@ -1,10 +1,7 @@
 #include "app/host/host_setup.h"
 
+#include "app/host/content_location.h"
 #include "engine/log.h"
-
-#ifndef GYM_CONTENT_DIR
-#define GYM_CONTENT_DIR "content"
-#endif
 
 bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
   if (!cl.settingsFile.empty() && !setup->settings.LoadFile(cl.settingsFile, error)) return false;
@@ -27,7 +24,11 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
   }
   engine::log::Configure(*parsed);
   setup->session.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
-  setup->session.contentDir = cl.contentDir.empty() ? GYM_CONTENT_DIR : cl.contentDir;
+  setup->session.contentDir = cl.contentDir;
+  if (setup->session.contentDir.empty()) {
+    setup->session.contentDir = FindContentNextTo(CurrentExecutable(), error);
+    if (setup->session.contentDir.empty()) return false;
+  }
   setup->session.seed = cl.seed;
   setup->session.clockOffsetSeconds = cl.advanceClockSeconds;
   setup->session.connectToServer = setup->settings.GetBool("server.connect");
