@@ -8,6 +8,7 @@
 #include "ads/tgsdk_manager.h"
 #include "data/const_define.h"
 #include "data/db_manager.h"
+#include "economy/upgrade_kinds.h"
 #include "economy/upgrade_labels.h"
 #include "engine/localization.h"
 #include "engine/scene.h"
@@ -47,45 +48,22 @@ void SetPrimaryButtonState(GymSceneManager& gym, engine::Button* button, bool bu
   if (!buyable) gym._isShortOfCoin = true;
 }
 
-// ---- The level changes shared by the paid and the free purchases (neither saves) ----
+// ---- The rules shared by every upgrade ----
 
-void RaiseTicketLevel(GymSceneManager& gym) {
-  PlayPressPulse(gym.scene().tweens(), gym.screen.TicketButton);
-  PlayClick();
-  SaveData& save = *gym.saveData;
-  save.FTUE_CompleteUpgradeIn15Second = true;
-  if (save.TicketLevel < gym.ticketMaxLevel) save.TicketLevel += 1;
-  gym.RefreshTicketStatus();
-  gym.OnSetFreeLevelUpButton(false);
+int32_t& LevelOf(GymSceneManager& gym, const UpgradeKind& kind) { return (*gym.saveData).*(kind.level); }
+
+bool IsUnlocked(const GymSceneManager& gym, const UpgradeKind& kind) {
+  return !kind.unlockLevel || gym.saveData->TotalLevel >= gym.*(kind.unlockLevel);
 }
 
-void RaiseSpeedLevel(GymSceneManager& gym) {
-  PlayPressPulse(gym.scene().tweens(), gym.screen.SpeedButton);
+// The level change of a purchase, paid or free (neither saves): the press pulse and click, then
+// the new level unless it is the last already.
+void RaiseLevel(GymSceneManager& gym, const UpgradeKind& kind) {
+  PlayPressPulse(gym.scene().tweens(), gym.screen.*(kind.button));
   PlayClick();
-  SaveData& save = *gym.saveData;
-  save.FTUE_CompleteUpgradeIn15Second = true;
-  if (save.SpeedLevel < gym.speedMaxLevel) save.SpeedLevel += 1;
-  gym.RefreshSpeedStatus();
-  gym.OnSetFreeLevelUpButton(false);
-}
-
-void RaiseEquipmentLevel(GymSceneManager& gym) {
-  PlayPressPulse(gym.scene().tweens(), gym.screen.EquipmentButton);
-  PlayClick();
-  gym.saveData->FTUE_CompleteUpgradeIn15Second = true;
-  if (gym.ftueMaskPanelController) gym.ftueMaskPanelController->HideMask();
-  if (gym.saveData->EquipmentLevel < gym.equipmentMaxLevel) gym.UpgradeEquipment();
-  gym.OnSetFreeLevelUpButton(false);
-}
-
-// The five upgrades without a free variant: a click sound, the pulse, the level, the price.
-template <class Upgrade>
-void BuySecondaryUpgrade(GymSceneManager& gym, float price, engine::Button* button, Upgrade upgrade) {
-  if (gym.saveData->Gold < price) return;
-  PlayClick();
-  PlayPressPulse(gym.scene().tweens(), button);
-  upgrade();
-  gym.CostGold(price);
+  if (kind.primary) gym.saveData->FTUE_CompleteUpgradeIn15Second = true;
+  if (LevelOf(gym, kind) < gym.*(kind.maxLevel)) kind.raise(gym);
+  if (kind.primary) gym.OnSetFreeLevelUpButton(false);
 }
 
 void KillTweensOfSubtree(engine::TweenManager& tweens, const engine::GameObject* object) {
@@ -106,68 +84,43 @@ int32_t PartStartedByEquipmentCount(int32_t count) {
 
 // ---- Paid purchases ----
 
-void GymSceneManager::ClickTicketButton() {
-  const float price = DBManager::TicketTable[saveData->TicketLevel].Upgrade();
-  if (saveData->Gold < price) return;
-  RaiseTicketLevel(*this);
+bool GymSceneManager::CanBuy(const UpgradeKind& pKind) {
+  const int32_t level = LevelOf(*this, pKind);
+  return level < this->*(pKind.maxLevel) && IsUnlocked(*this, pKind) && saveData->Gold >= pKind.price(level);
+}
+
+void GymSceneManager::Buy(const UpgradeKind& pKind) {
+  if (!CanBuy(pKind)) return;
+  const float price = pKind.price(LevelOf(*this, pKind));
+  RaiseLevel(*this, pKind);
   CostGold(price);
 }
 
-void GymSceneManager::ClickSpeedButton() {
-  const float price = DBManager::SpeedTable[saveData->SpeedLevel].Upgrade();
-  if (saveData->Gold < price) return;
-  RaiseSpeedLevel(*this);
-  CostGold(price);
-}
-
-void GymSceneManager::ClickEquipmentButton() {
-  const float price = DBManager::EquipmentTable[saveData->EquipmentLevel].Upgrade();
-  if (saveData->Gold < price) return;
-  RaiseEquipmentLevel(*this);
-  CostGold(price);
-}
-
-void GymSceneManager::ClickNewComeFrequencyButton() {
-  BuySecondaryUpgrade(*this, DBManager::NewComeFrequencyTable[saveData->NewComeFrequencyLevel].Upgrade(),
-                      screen.NewComeFrequencyButton, [this] { UpgradeNewcomeFrequency(); });
-}
-
-void GymSceneManager::ClickWaitLineCapacityButton() {
-  BuySecondaryUpgrade(*this, DBManager::WaitLineCapacityTable[saveData->WaitLineCapacityLevel].Upgrade(),
-                      screen.WaitLineCapacityButton, [this] { UpgradeWaitLineCapacity(); });
-}
-
-void GymSceneManager::ClickEnergyDrinkButton() {
-  BuySecondaryUpgrade(*this, DBManager::EnergyDrinkTable[saveData->EnergyDrinkLevel].Upgrade(),
-                      screen.EnergyDrinkButton, [this] { UpgradeEnergyDrink(); });
-}
-
-void GymSceneManager::ClickAirConditionButton() {
-  BuySecondaryUpgrade(*this, DBManager::AirConditionTable[saveData->AirConditionLevel].Upgrade(),
-                      screen.AirConditionButton, [this] { UpgradeAirCondition(); });
-}
-
-void GymSceneManager::ClickBathRoomButton() {
-  BuySecondaryUpgrade(*this, DBManager::BathRoomTable[saveData->BathRoomLevel].Upgrade(), screen.BathRoomButton,
-                      [this] { UpgradeBathRoom(); });
-}
+void GymSceneManager::ClickTicketButton() { Buy(kTicketUpgrade); }
+void GymSceneManager::ClickSpeedButton() { Buy(kSpeedUpgrade); }
+void GymSceneManager::ClickEquipmentButton() { Buy(kEquipmentUpgrade); }
+void GymSceneManager::ClickNewComeFrequencyButton() { Buy(kNewComeFrequencyUpgrade); }
+void GymSceneManager::ClickWaitLineCapacityButton() { Buy(kWaitLineCapacityUpgrade); }
+void GymSceneManager::ClickEnergyDrinkButton() { Buy(kEnergyDrinkUpgrade); }
+void GymSceneManager::ClickAirConditionButton() { Buy(kAirConditionUpgrade); }
+void GymSceneManager::ClickBathRoomButton() { Buy(kBathRoomUpgrade); }
 
 // ---- Free purchases (the reward routines of the three level-plus placements) ----
 // Each saves at once: nothing else may save before the app is killed, and the level was paid
 // for with an ad already watched.
 
 void GymSceneManager::OnFreeTicketCallback() {
-  RaiseTicketLevel(*this);
+  RaiseLevel(*this, kTicketUpgrade);
   saveData->Save();
 }
 
 void GymSceneManager::OnFreeSpeedCallback() {
-  RaiseSpeedLevel(*this);
+  RaiseLevel(*this, kSpeedUpgrade);
   saveData->Save();
 }
 
 void GymSceneManager::OnFreeEquipmentCallback() {
-  RaiseEquipmentLevel(*this);
+  RaiseLevel(*this, kEquipmentUpgrade);
   saveData->Save();
 }
 
@@ -276,114 +229,39 @@ void GymSceneManager::UpgradeBathRoom() {
 
 // ---- Labels ----
 
-void GymSceneManager::RefreshTicketStatus() {
+void GymSceneManager::Refresh(const UpgradeKind& pKind) {
   const engine::Localization& texts = Texts(*this);
-  const int32_t level = saveData->TicketLevel;
-  SetLabel(screen.TicketLevelText, UpgradeLevelLabel(texts, level));
-  SetLabel(screen.TicketGoldCostText,
-           UpgradePriceLabel(texts, {GetNumberStringByValue(DBManager::TicketTable[level].Upgrade()), level,
-                                     ticketMaxLevel, "MaxLevel"}));
+  const int32_t level = LevelOf(*this, pKind);
+  UpgradePriceState price{GetNumberStringByValue(pKind.price(level)), level, this->*(pKind.maxLevel), pKind.maxTerm};
+  if (pKind.unlockLevel) {
+    price.unlockLevel = this->*(pKind.unlockLevel);
+    price.totalLevel = saveData->TotalLevel;
+  }
+  SetLabel(screen.*(pKind.levelText), pKind.levelLabel(texts, level));
+  SetLabel(screen.*(pKind.costText), UpgradePriceLabel(texts, price));
 }
 
-void GymSceneManager::RefreshSpeedStatus() {
-  const engine::Localization& texts = Texts(*this);
-  const int32_t level = saveData->SpeedLevel;
-  SetLabel(screen.SpeedLevelText, UpgradeLevelLabel(texts, level));
-  SetLabel(screen.SpeedGoldCostText,
-           UpgradePriceLabel(texts, {GetNumberStringByValue(DBManager::SpeedTable[level].Upgrade()), level,
-                                     speedMaxLevel, "MaxLevel"}));
-}
-
-void GymSceneManager::RefreshEquipmentStatus() {
-  const engine::Localization& texts = Texts(*this);
-  const int32_t level = saveData->EquipmentLevel;
-  SetLabel(screen.EquipmentLevelText, UpgradeLevelLabel(texts, level));
-  SetLabel(screen.EquipmentGoldCostText,
-           UpgradePriceLabel(texts, {GetNumberStringByValue(DBManager::EquipmentTable[level].Upgrade()), level,
-                                     equipmentMaxLevel, "MaxLevel"}));
-}
-
-void GymSceneManager::RefreshNewComeFrequencyStatus() {
-  const engine::Localization& texts = Texts(*this);
-  const int32_t level = saveData->NewComeFrequencyLevel;
-  SetLabel(screen.NewComeFrequencyLevelText, NewComeFrequencyLabel(texts, level));
-  SetLabel(screen.NewComeFrequencyGoldCostText,
-           UpgradePriceLabel(texts, {GetNumberStringByValue(DBManager::NewComeFrequencyTable[level].Upgrade()), level,
-                                     newComeFrequencyMaxLevel, "Max"}));
-}
-
-void GymSceneManager::RefreshWaitLineCapacityStatus() {
-  const engine::Localization& texts = Texts(*this);
-  const int32_t level = saveData->WaitLineCapacityLevel;
-  const auto& row = DBManager::WaitLineCapacityTable[level];
-  SetLabel(screen.WaitLineCapacityLevelText, WaitLineCapacityLabel(texts, row.count));
-  SetLabel(screen.WaitLineCapacityGoldCostText,
-           UpgradePriceLabel(texts, {GetNumberStringByValue(row.Upgrade()), level, waitLineCapacityMaxLevel, "Max"}));
-}
-
-void GymSceneManager::RefreshEnergyDrinkStatus() {
-  const engine::Localization& texts = Texts(*this);
-  const int32_t level = saveData->EnergyDrinkLevel;
-  const auto& row = DBManager::EnergyDrinkTable[level];
-  SetLabel(screen.EnergyDrinkLevelText, EnergyDrinkLabel(texts, row.ExtraFee()));
-  SetLabel(screen.EnergyDrinkGoldCostText,
-           UpgradePriceLabel(texts, {GetNumberStringByValue(row.Upgrade()), level, energyDrinkMaxLevel, "Max",
-                                     energyDrinkUnlockLevel, saveData->TotalLevel}));
-}
-
-void GymSceneManager::RefreshAirConditionStatus() {
-  const engine::Localization& texts = Texts(*this);
-  const int32_t level = saveData->AirConditionLevel;
-  const auto& row = DBManager::AirConditionTable[level];
-  SetLabel(screen.AirConditionLevelText, AirConditionLabel(texts, row.extra_speed_rate));
-  SetLabel(screen.AirConditionGoldCostText,
-           UpgradePriceLabel(texts, {GetNumberStringByValue(row.Upgrade()), level, airConditionMaxLevel, "Max",
-                                     airConditionUnlockLevel, saveData->TotalLevel}));
-}
-
-void GymSceneManager::RefreshBathRoomStatus() {
-  const engine::Localization& texts = Texts(*this);
-  const int32_t level = saveData->BathRoomLevel;
-  const auto& row = DBManager::BathRoomTable[level];
-  SetLabel(screen.BathRoomLevelText, BathRoomLabel(texts, row.extra_fee_rate));
-  SetLabel(screen.BathRoomGoldCostText,
-           UpgradePriceLabel(texts, {GetNumberStringByValue(row.Upgrade()), level, bathRoomMaxLevel, "Max",
-                                     bathRoomUnlockLevel, saveData->TotalLevel}));
-}
+void GymSceneManager::RefreshTicketStatus() { Refresh(kTicketUpgrade); }
+void GymSceneManager::RefreshSpeedStatus() { Refresh(kSpeedUpgrade); }
+void GymSceneManager::RefreshEquipmentStatus() { Refresh(kEquipmentUpgrade); }
+void GymSceneManager::RefreshNewComeFrequencyStatus() { Refresh(kNewComeFrequencyUpgrade); }
+void GymSceneManager::RefreshWaitLineCapacityStatus() { Refresh(kWaitLineCapacityUpgrade); }
+void GymSceneManager::RefreshEnergyDrinkStatus() { Refresh(kEnergyDrinkUpgrade); }
+void GymSceneManager::RefreshAirConditionStatus() { Refresh(kAirConditionUpgrade); }
+void GymSceneManager::RefreshBathRoomStatus() { Refresh(kBathRoomUpgrade); }
 
 // ---- Button states ----
 
 void GymSceneManager::RefreshButtonStatus() {
   const SaveData& save = *saveData;
-  const float gold = save.Gold;
-
   const float experienceNeeded = DBManager::TotalLevelTable[save.TotalLevel].upgrade_ticket;
   screen.LevelUpButton->interactable = save.CurrentTicketCount >= experienceNeeded &&
                                        save.TotalLevel < totalLevelMaxLevel;
-
-  SetPrimaryButtonState(*this, screen.TicketButton,
-                        gold >= DBManager::TicketTable[save.TicketLevel].Upgrade() &&
-                            save.TicketLevel < ticketMaxLevel);
-  SetPrimaryButtonState(*this, screen.SpeedButton,
-                        gold >= DBManager::SpeedTable[save.SpeedLevel].Upgrade() && save.SpeedLevel < speedMaxLevel);
-  SetPrimaryButtonState(*this, screen.EquipmentButton,
-                        gold >= DBManager::EquipmentTable[save.EquipmentLevel].Upgrade() &&
-                            save.EquipmentLevel < equipmentMaxLevel);
-
-  screen.NewComeFrequencyButton->interactable =
-      gold >= DBManager::NewComeFrequencyTable[save.NewComeFrequencyLevel].Upgrade() &&
-      save.NewComeFrequencyLevel < newComeFrequencyMaxLevel;
-  screen.WaitLineCapacityButton->interactable =
-      gold >= DBManager::WaitLineCapacityTable[save.WaitLineCapacityLevel].Upgrade() &&
-      save.WaitLineCapacityLevel < waitLineCapacityMaxLevel;
-
-  screen.EnergyDrinkButton->interactable = gold >= DBManager::EnergyDrinkTable[save.EnergyDrinkLevel].Upgrade() &&
-                                           save.EnergyDrinkLevel < energyDrinkMaxLevel &&
-                                           save.TotalLevel >= energyDrinkUnlockLevel;
-  screen.AirConditionButton->interactable = gold >= DBManager::AirConditionTable[save.AirConditionLevel].Upgrade() &&
-                                            save.AirConditionLevel < airConditionMaxLevel &&
-                                            save.TotalLevel >= airConditionUnlockLevel;
-  screen.BathRoomButton->interactable = gold >= DBManager::BathRoomTable[save.BathRoomLevel].Upgrade() &&
-                                        save.BathRoomLevel < bathRoomMaxLevel &&
-                                        save.TotalLevel >= bathRoomUnlockLevel;
+  for (const UpgradeKind* kind : AllUpgradeKinds()) {
+    const bool buyable = CanBuy(*kind);
+    if (kind->primary)
+      SetPrimaryButtonState(*this, screen.*(kind->button), buyable);
+    else
+      (screen.*(kind->button))->interactable = buyable;
+  }
 }

@@ -28,15 +28,6 @@ constexpr float kSecondMoneyBurstDelay = 0.2f;
 // Share of the busiest possible gym that the earn-rate estimate assumes.
 constexpr float kEarnRateBusyShare = 0.65f;
 
-// Piece level (1-3) of the piece at `position` in its part's purchase order (-1: not in it) for a
-// gym equipment level L: pieces 1-24 are bought at level 1, then raised one by one in that order
-// to level 2 (L 25-48) and level 3 (L 49-72).
-int32_t PieceLevel(int32_t position, int32_t equipmentLevel) {
-  if (equipmentLevel < 25) return 1;
-  if (equipmentLevel <= 48) return position + 24 < equipmentLevel ? 2 : 1;
-  return position + 48 < equipmentLevel ? 3 : 2;
-}
-
 // Gold per second if 65 % of the piece-level payments of a gym are made: the equipment count
 // stands for the sum of the piece levels, trainingSeconds for the training time of one.
 float GoldEarnRate(float fee, float extraFee, float bathRoomRate, int32_t equipmentCount, float trainingSeconds,
@@ -174,7 +165,7 @@ int32_t GymSceneManager::GetEquipmentLevelByIndex(int32_t pEquipmentIndex) {
   const auto& sequence = ConstDefine::NewEquipmentSequence[CurrentPartIndex];
   auto found = std::find(sequence.begin(), sequence.end(), pEquipmentIndex);
   int32_t position = found == sequence.end() ? -1 : static_cast<int32_t>(found - sequence.begin());
-  return PieceLevel(position, gymEquipmentLevel);
+  return HighLevelModelOfSequencePosition(position, gymEquipmentLevel);
 }
 
 float GymSceneManager::GetProfitRateByEquipmentIndex(int32_t pEquipmentIndex) {

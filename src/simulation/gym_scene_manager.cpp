@@ -172,17 +172,11 @@ void GymSceneManager::LoadScene() {
     equipmentObjectList.push_back(slotObject);
   }
 
-  const int32_t L = gymEquipmentLevel;
-  if (L > 24) {
-    const auto& Q = ConstDefine::NewEquipmentSequence[3];
-    if (L <= 48) {
-      for (int32_t i = 0; i <= L - 25; ++i) ReplaceEquipmentWithHighLevel(Q[i], 2);
-    } else {
-      for (int32_t i = 0; i <= L - 49; ++i) ReplaceEquipmentWithHighLevel(Q[i], 3);
-      if (L <= 71)
-        for (int32_t i = 23; i >= L - 48; --i) ReplaceEquipmentWithHighLevel(Q[i], 2);
-    }
-  }
+  // Past 24 pieces the part-3 gym raises its pieces one by one, in its purchase order.
+  const auto& order = ConstDefine::NewEquipmentSequence[3];
+  for (int32_t i = 0; gymEquipmentLevel > 24 && i < 24; ++i)
+    if (const int32_t model = HighLevelModelOfSequencePosition(i, gymEquipmentLevel); model > 1)
+      ReplaceEquipmentWithHighLevel(order[i], model);
 
   airConditionerObject = currentSceneObject->Find("Others/AirConditioner");
   bathRoomObject = currentSceneObject->Find("Others/BathRoom");

@@ -22,6 +22,7 @@ class Camera;
 
 class CustomerController;
 class FTUEMaskPanelController;
+struct UpgradeKind;
 
 // The scene objects the manager works in, set by the gym scene (found by name when it is bound).
 struct GymSceneObjects {
@@ -104,7 +105,11 @@ class GymSceneManager : public engine::Component {
   void StartLevelUpShaking();
   void EndLevelUpShaking();
 
-  // ---- Facility upgrades (economy/facility_upgrades.cpp) ----
+  // ---- Facility upgrades (economy/facility_upgrades.cpp, rows in economy/upgrade_kinds.cpp) ----
+  // Below its maximum, past its unlock level and with the gold for it, an upgrade can be bought.
+  bool CanBuy(const UpgradeKind& pKind);
+  void Buy(const UpgradeKind& pKind);      // one level for its price, if it can be bought
+  void Refresh(const UpgradeKind& pKind);  // its level and price labels
   void ClickTicketButton();
   void ClickSpeedButton();
   void ClickEquipmentButton();
