@@ -66,12 +66,15 @@ std::string MoveAside(const std::string& path, std::string* error);
 class Checkpointer {
  public:
   Checkpointer(std::string path, const char* vfs, int backupCount);
-  ~Checkpointer();  // finishes a running checkpoint or backup, then stops
+  ~Checkpointer();  // finishes a running checkpoint and any backup asked for, then stops
   Checkpointer(const Checkpointer&) = delete;
   Checkpointer& operator=(const Checkpointer&) = delete;
 
   void Request();        // cheap; safe from any thread, including inside a commit hook
   void RequestBackup();  // cheap; the backup copies what is committed when it runs
+  // Waits for a running checkpoint or backup to end and keeps new ones from starting while the
+  // lock is held: SQLite refuses a second checkpointer at once rather than waiting for it.
+  std::unique_lock<std::mutex> HoldOff() { return std::unique_lock(workMutex_); }
 
  private:
   void Run();
@@ -83,6 +86,7 @@ class Checkpointer {
   int backupCount_;   // rolling backups kept
   Connection db_;     // the thread's own connection, opened on first use
   bool warned_ = false;  // one warning per failing streak, not one per request
+  std::mutex workMutex_;  // held while db_ checkpoints or backs up
   std::mutex mutex_;  // guards the three flags below
   std::condition_variable wake_;
   bool requested_ = false;

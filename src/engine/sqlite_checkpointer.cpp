@@ -68,12 +68,14 @@ void Checkpointer::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return requested_ || backupRequested_ || stopping_; });
-    if (stopping_) break;
-    const bool checkpoint = requested_;
+    // A backup asked for is still made at the close: it may be the one of this session's start.
+    if (stopping_ && !backupRequested_) break;
+    const bool checkpoint = requested_ && !stopping_;
     const bool backup = backupRequested_;
     requested_ = backupRequested_ = false;
     lock.unlock();
 
+    std::lock_guard working(workMutex_);
     if (checkpoint) Checkpoint();
     if (backup) {
       std::string error;

@@ -78,8 +78,12 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   // Copies the whole log into the database and empties the file, on this thread: only when the
   // background copy has fallen behind, so the log stays in the order of a save's size.
   void FoldLogIn() {
+    auto heldOff = checkpointer_->HoldOff();
     const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (rc != SQLITE_OK && !failing_) log::Warn("preferences store " + path_ + ": log not folded in: " + sqlite::LastError(db_.get()));
+    if (rc != SQLITE_OK && !foldFailing_) {
+      log::Warn("preferences store " + path_ + ": log not folded in: " + sqlite::LastError(db_.get()));
+    }
+    foldFailing_ = rc != SQLITE_OK;
   }
 
   void Open() {
@@ -254,7 +258,10 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   static int OnCommit(void* self, sqlite3*, const char*, int pagesInLog) {
     auto* store = static_cast<SqlitePreferencesStore*>(self);
     store->pagesInLog_ = pagesInLog;
-    if (pagesInLog >= store->options_.checkpointPages) store->checkpointer_->Request();
+    // Past the limit the writer folds the log in itself, right after this commit.
+    if (pagesInLog >= store->options_.checkpointPages && pagesInLog < store->options_.walLimitPages) {
+      store->checkpointer_->Request();
+    }
     return SQLITE_OK;
   }
 
@@ -269,6 +276,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   std::string readOnlyReason_;     // why, when readOnly_
   int pagesInLog_ = 0;             // pages in the log after the last commit
   bool failing_ = false;           // the last Flush failed
+  bool foldFailing_ = false;       // the last FoldLogIn failed
   std::string problemForPlayer_;   // SaveProblem(): empty while saves reach the disk
 };
 
