@@ -4,6 +4,7 @@
 #include "app/host/command_line.h"
 #include "app/host/headless.h"
 #include "app/host/host_setup.h"
+#include "app/host/save_transfer.h"
 
 #ifdef GYM_HAS_DESKTOP
 #include "app/desktop/desktop.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     std::cout << setup.settings.Describe();
     return 0;
   }
+  if (!cl.exportSaveFile.empty()) return ExportSave(cl);
+  if (!cl.importSaveFile.empty()) return ImportSave(cl);
   if (cl.headless) return RunHeadless(cl);
 #ifdef GYM_HAS_DESKTOP
   return RunDesktop(cl);

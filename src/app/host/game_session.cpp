@@ -39,6 +39,8 @@ std::string DefaultDataDir() {
   return "gym-data";
 }
 
+std::string SaveStorePath(const std::string& dataDir) { return dataDir + "/prefs.sqlite"; }
+
 std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, const engine::Settings& settings,
                                                  std::string* error) {
   std::unique_ptr<GameSession> session(new GameSession());
@@ -55,7 +57,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
       *error = "cannot create the data directory " + options.dataDir + ": " + ec.message();
       return nullptr;
     }
-    services->store = engine::OpenSqlitePreferencesStore(options.dataDir + "/prefs.sqlite");
+    services->store = engine::OpenSqlitePreferencesStore(SaveStorePath(options.dataDir));
   }
   if (!store) store = services->store.get();
 
@@ -150,6 +152,10 @@ bool GameSession::PressControl(const std::string& name) {
   scene_->input().PointerDown(point);
   pendingRelease_ = point;
   return true;
+}
+
+bool GameSession::HasControl(const std::string& name) const {
+  return gym_->objects.UICanvas->FindDeep(name) != nullptr;
 }
 
 nlohmann::json GameSession::Report() const {

@@ -1,5 +1,7 @@
 #include "app/host/host_setup.h"
 
+#include <filesystem>
+
 #include "engine/log.h"
 
 #ifndef GYM_CONTENT_DIR
@@ -19,6 +21,8 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
     setup->settings.Set("server.connect", "true");
   }
 
+  if (!setup->settings.Validate(error)) return false;
+
   const std::string& level = setup->settings.Get("log.level");
   auto parsed = engine::log::ParseLevel(level);
   if (!parsed) {
@@ -28,6 +32,11 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
   engine::log::Configure(*parsed);
   setup->session.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
   setup->session.contentDir = cl.contentDir.empty() ? GYM_CONTENT_DIR : cl.contentDir;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(setup->session.contentDir, ec)) {
+    *error = "--content " + setup->session.contentDir + ": no such directory";
+    return false;
+  }
   setup->session.seed = cl.seed;
   setup->session.connectToServer = setup->settings.GetBool("server.connect");
   return true;
