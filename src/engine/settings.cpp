@@ -131,8 +131,8 @@ bool Settings::Validate(std::string* error) const {
         const std::optional<double> seconds = ReadDouble(value);
         const double lowest = row.kind == SettingKind::Seconds ? 0.0 : std::numeric_limits<double>::min();
         if (!seconds || !std::isfinite(*seconds) || *seconds < lowest || *seconds > kMaxSettingSeconds) {
-          need = std::string("a number of seconds from ") + (row.kind == SettingKind::Seconds ? "0" : "more than 0") +
-                 " to " + std::to_string(static_cast<int>(kMaxSettingSeconds));
+          need = std::string("a number of seconds ") + (row.kind == SettingKind::Seconds ? "from 0" : "above 0") +
+                 " up to " + std::to_string(static_cast<int>(kMaxSettingSeconds));
         }
         break;
       }
