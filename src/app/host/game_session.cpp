@@ -17,6 +17,7 @@
 #include "engine/ui_event_system.h"
 #include "engine/wall_clock.h"
 #include "net/network_objects.h"
+#include "persistence/save_guard.h"
 #include "persistence/time_manager.h"
 #include "simulation/game_component_types.h"
 #include "simulation/gym_scene_manager.h"
@@ -119,6 +120,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   session->services_ = std::move(services);
   session->gym_ = AttachGymSceneManager(*gymRoot, error);
   if (!session->gym_) return nullptr;
+  gymRoot->AddComponent<SaveGuard>()->Bind(session->gym_->screen.SaveWarning, session->gym_->screen.SaveWarningText);
   return session;
 }
 
