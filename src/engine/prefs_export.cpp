@@ -14,7 +14,9 @@ constexpr const char* kFormat = "gym-save";
 // One value's problem, or empty; *out gets the value when there is none.
 std::string ReadValue(const nlohmann::json& entry, PrefValue* out) {
   if (!entry.is_object() || entry.size() != 1) return "must be an object with one of \"int\", \"float\" or \"text\"";
-  const auto& [kind, value] = *entry.items().begin();
+  const auto only = entry.begin();
+  const std::string& kind = only.key();
+  const nlohmann::json& value = only.value();
   if (kind == "int") {
     if (!value.is_number_integer()) return "\"int\" must be a whole number";
     constexpr int64_t kMin = std::numeric_limits<int32_t>::min();

@@ -65,7 +65,8 @@ struct SqliteStoreOptions {
   int busyTimeoutMs = 2000;
   // SQLite VFS to open the files with; null: the default one. Tests inject faults through it.
   const char* vfs = nullptr;
-  // Rolling backups kept beside the file (made at open and on RequestBackup); 0: none.
+  // Rolling backups kept beside the file (one at open, of what was found, and one on each
+  // RequestBackup); 0: none.
   int backupCount = 3;
 };
 std::unique_ptr<PreferencesStore> OpenSqlitePreferencesStore(const std::string& path,

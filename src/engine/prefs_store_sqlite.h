@@ -62,7 +62,7 @@ std::string MoveAside(const std::string& path, std::string* error);
 
 // Copies the write-ahead log into the database on a thread of its own with its own connection,
 // when asked. PASSIVE: it never blocks the writer and never waits for it. The same thread makes
-// the rolling backups (sqlite_backup.cpp), so the main thread never copies files.
+// the hourly rolling backups (sqlite_backup.cpp), so play never waits for a copy.
 class Checkpointer {
  public:
   Checkpointer(std::string path, const char* vfs, int backupCount);

@@ -68,7 +68,7 @@ void Checkpointer::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return requested_ || backupRequested_ || stopping_; });
-    // A backup asked for is still made at the close: it may be the one of this session's start.
+    // A backup asked for is still made at the close: an hour of play may end with the quit.
     if (stopping_ && !backupRequested_) break;
     const bool checkpoint = requested_ && !stopping_;
     const bool backup = backupRequested_;

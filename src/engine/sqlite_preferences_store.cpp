@@ -52,8 +52,9 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
     if (!WriteChanges(&error)) {
       const int code = sqlite3_extended_errcode(db_.get());
       if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-      // A full disk is often a full log: emptying it may be what makes the retry fit.
-      FoldLogIn();
+      // A full disk is often a full log: emptying it may be what makes the retry fit. (Not for
+      // a file another process holds: that would wait for it a second time.)
+      if ((code & 0xff) == SQLITE_FULL) FoldLogIn();
       return Failed(error, code);
     }
     MarkClean();
@@ -113,7 +114,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
     if (file.state == sqlite::FileState::ReadOnly) {
       readOnly_ = true;
       readOnlyReason_ = file.error;
-      problemForPlayer_ = sqlite::ProblemForPlayer(file.errorCode);
+      problemForPlayer_ = sqlite::ProblemForPlayer(SQLITE_READONLY);
       log::Error("preferences store " + path_ + " can be read but not written (" + file.error +
                  "); playing from it, but progress will not be kept");
     } else if (file.state != sqlite::FileState::Ready) {
@@ -135,8 +136,12 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
     if (readOnly_) return;
     checkpointer_ = std::make_unique<sqlite::Checkpointer>(path_, vfs, options_.backupCount);
     sqlite3_wal_hook(db_.get(), &SqlitePreferencesStore::OnCommit, this);
-    // What this session starts from; a fresh store has nothing to keep yet.
-    if (worthBackingUp) checkpointer_->RequestBackup();
+    // What this session starts from, before its first write; a fresh store has nothing to keep.
+    if (worthBackingUp && options_.backupCount > 0) {
+      if (!sqlite::WriteBackup(db_.get(), path_, vfs, options_.backupCount, &error)) {
+        log::Warn("preferences store " + path_ + ": backup failed: " + error);
+      }
+    }
   }
 
   void BecomeUnavailable(std::string reason) {
