@@ -7,6 +7,7 @@
 
 #include "engine/http.h"
 #include "engine/log.h"
+#include "net/dif_ratio.h"
 #include "engine/prefs_store.h"
 #include "engine/services.h"
 #include "engine/settings.h"
@@ -74,7 +75,11 @@ void AntiCheatingHelper::PBLoginCallBack(const protobuf::Login& data) {
                      std::to_string(data.difficulty()) + "，DifRatio：" +
                      ShortestFloatText(data.difratio()));
   isSimple = data.difficulty() == 1;
-  difRatioa = data.difratio();
+  if (IsUsableDifRatio(data.difratio())) {
+    difRatioa = data.difratio();
+  } else {
+    engine::log::Warn(IgnoredDifRatioMessage("AntiCheatingHelper.PBLoginCallBack", data.difratio()));
+  }
   isServerController = true;
 }
 

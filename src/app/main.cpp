@@ -5,6 +5,7 @@
 #include "app/host/control_list.h"
 #include "app/host/headless.h"
 #include "app/host/host_setup.h"
+#include "app/host/save_transfer.h"
 
 #ifdef GYM_HAS_DESKTOP
 #include "app/desktop/desktop.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.listControls) return RunListControls(cl);
+  if (!cl.exportSaveFile.empty()) return ExportSave(cl);
+  if (!cl.importSaveFile.empty()) return ImportSave(cl);
   if (cl.headless) return RunHeadless(cl);
 #ifdef GYM_HAS_DESKTOP
   return RunDesktop(cl);

@@ -1,11 +1,11 @@
 #include "engine/localization.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/text_file.h"
 
 namespace engine {
 
@@ -14,9 +14,10 @@ bool Localization::Load(const std::string& path, std::string* error) {
     if (error) *error = path + ": " + what;
     return false;
   };
-  std::ifstream file(path);
-  if (!file) return fail("cannot be read");
-  nlohmann::json document = nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
+  std::string text;
+  std::string readError;
+  if (!ReadWholeFile(path, &text, &readError)) return fail(readError);
+  nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded()) return fail("is not valid JSON");
   if (!document.is_object()) return fail("expected an object of term: text");
   std::unordered_map<std::string, std::string> texts;

@@ -3,11 +3,15 @@
 // Flush, which makes them durable in one step: a flushed write survives a crash of the process,
 // and the store is never left unreadable.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace engine {
+
+using PrefValue = std::variant<int32_t, float, std::string>;  // index = kind on disk
 
 class PreferencesStore {
  public:
@@ -25,6 +29,14 @@ class PreferencesStore {
   virtual void DeleteAll() = 0;
   // Makes every earlier write durable; returns false (and logs why) when the disk refused it.
   virtual bool Flush() = 0;
+
+  // Every present value, by key (export, tools).
+  virtual std::map<std::string, PrefValue> AllValues() const = 0;
+  // Empty while writes reach the disk; otherwise why they do not, in words for the player
+  // ("the disk is full"). Changes are kept in memory meanwhile and the next Flush retries them.
+  virtual std::string SaveProblem() const { return {}; }
+  // Starts a rolling backup of the flushed state without waiting for it; no-op without a file.
+  virtual void RequestBackup() {}
 };
 
 // Held in memory only; Flush does nothing. For tests and tools.
@@ -32,19 +44,30 @@ std::unique_ptr<PreferencesStore> MakeMemoryPreferencesStore();
 
 // An SQLite file at path (created when missing, with its directory). Every value is read into
 // memory at open, so reads never touch the disk; Flush writes the changes since the last Flush
-// in one transaction. A file that is not a valid store is moved aside to path + ".corrupt-<n>"
-// (the lowest free n, with its -wal and -shm files) with an error naming both paths, and a fresh
-// store starts. A file that cannot be opened at all (no access, a locked file) is left alone: the
-// store then works in memory, says why in the log, and every Flush returns false.
+// in one transaction, and a refused Flush keeps them for the next one. A file SQLite reports as
+// damaged (or that is not a store) is moved aside to path + ".corrupt-<n>" (the lowest free n,
+// with its -wal and -shm files) and the newest good backup (path + ".backup-<1..3>", 1 newest)
+// is restored, else a fresh store starts; the error names the files. A file that cannot be
+// written (read-only file, directory or mount) is read and played from, with every Flush
+// failing; one that cannot be opened at all (no access, locked, a dangling link) is left alone
+// and the store works in memory. SaveProblem says which, for the player.
 std::unique_ptr<PreferencesStore> OpenSqlitePreferencesStore(const std::string& path);
 
 struct SqliteStoreOptions {
   // Write-ahead log size, in pages, past which a background thread copies the log into the
   // database (the main thread never waits for it).
-  int checkpointPages = 1000;
+  int checkpointPages = 8;
+  // Write-ahead log size, in pages, past which Flush itself folds the log into the database and
+  // empties it: the background copy fell behind (saves back to back) or the disk is full.
+  int walLimitPages = 32;
   // Milliseconds a write or the open waits for another connection that holds the file (another
   // process running the game) before it gives up.
   int busyTimeoutMs = 2000;
+  // SQLite VFS to open the files with; null: the default one. Tests inject faults through it.
+  const char* vfs = nullptr;
+  // Rolling backups kept beside the file (one at open, of what was found, and one on each
+  // RequestBackup); 0: none.
+  int backupCount = 3;
 };
 std::unique_ptr<PreferencesStore> OpenSqlitePreferencesStore(const std::string& path,
                                                              const SqliteStoreOptions& options);

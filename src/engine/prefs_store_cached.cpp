@@ -60,6 +60,14 @@ void CachedPreferencesStore::DeleteAll() {
   clearedAll_ = true;
 }
 
+std::map<std::string, PrefValue> CachedPreferencesStore::AllValues() const {
+  std::map<std::string, PrefValue> values;
+  for (const auto& [key, entry] : entries_) {
+    if (entry.present) values.emplace(key, entry.value);
+  }
+  return values;
+}
+
 void CachedPreferencesStore::LoadValue(std::string key, PrefValue value) {
   entries_.insert_or_assign(std::move(key), Entry{std::move(value)});
 }

@@ -13,8 +13,6 @@
 
 namespace engine {
 
-using PrefValue = std::variant<int32_t, float, std::string>;  // index = kind on disk
-
 class CachedPreferencesStore : public PreferencesStore {
  public:
   bool HasKey(std::string_view key) const override;
@@ -26,6 +24,7 @@ class CachedPreferencesStore : public PreferencesStore {
   void SetString(std::string_view key, std::string_view value) override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  std::map<std::string, PrefValue> AllValues() const override;
 
  protected:
   // A value read from the backing file: present, but not a change.

@@ -32,19 +32,27 @@ Statement Prepare(sqlite3* db, const char* sql, std::string* error);
 
 enum class FileState {
   Ready,       // a valid store, or a fresh one
+  ReadOnly,    // a valid store that may be read but not written (file, directory or mount)
   NotAStore,   // not SQLite, damaged, or another schema: to be moved aside
-  Unavailable  // could not be opened or read (no access, locked, I/O error): left alone
+  Unavailable  // could not be opened or read (no access, locked, a dangling link): left alone
 };
 
 struct OpenedFile {
   FileState state = FileState::Unavailable;
-  Connection db;      // set when Ready: WAL, synchronous=NORMAL, no automatic checkpoint
+  Connection db;      // set when Ready (WAL, synchronous=NORMAL, no automatic checkpoint) or ReadOnly
   std::string error;  // why, when not Ready
+  int errorCode = 0;  // SQLite's extended code behind error, 0 when it was not SQLite's
 };
 
 // Opens path (creating it and its directory), checks it with quick_check and against the
-// schema, and creates the table in a fresh file.
-OpenedFile OpenStoreFile(const std::string& path, int busyTimeoutMs);
+// schema, and creates the table in a fresh file. vfs null: the default VFS.
+OpenedFile OpenStoreFile(const std::string& path, int busyTimeoutMs, const char* vfs);
+
+// Whether path is a complete, undamaged store; read only, changes nothing.
+bool IsGoodStoreFile(const std::string& path, const char* vfs, std::string* problem);
+
+// Words for the player about a refused write, from SQLite's error code.
+std::string ProblemForPlayer(int errorCode);
 
 // Renames path to path + ".corrupt-<n>" for the lowest free n, with its -wal and -shm files.
 // The new path, or empty with the reason in *error.
@@ -53,25 +61,49 @@ std::string MoveAside(const std::string& path, std::string* error);
 // ---- Checkpointer (sqlite_checkpointer.cpp) ----
 
 // Copies the write-ahead log into the database on a thread of its own with its own connection,
-// when asked. PASSIVE: it never blocks the writer and never waits for it.
+// when asked. PASSIVE: it never blocks the writer and never waits for it. The same thread makes
+// the hourly rolling backups (sqlite_backup.cpp), so play never waits for a copy.
 class Checkpointer {
  public:
-  explicit Checkpointer(std::string path);
-  ~Checkpointer();  // finishes a running checkpoint, then stops
+  Checkpointer(std::string path, const char* vfs, int backupCount);
+  ~Checkpointer();  // finishes a running checkpoint and any backup asked for, then stops
   Checkpointer(const Checkpointer&) = delete;
   Checkpointer& operator=(const Checkpointer&) = delete;
 
-  void Request();  // cheap; safe from any thread, including inside a commit hook
+  void Request();        // cheap; safe from any thread, including inside a commit hook
+  void RequestBackup();  // cheap; the backup copies what is committed when it runs
+  // Waits for a running checkpoint or backup to end and keeps new ones from starting while the
+  // lock is held: SQLite refuses a second checkpointer at once rather than waiting for it.
+  std::unique_lock<std::mutex> HoldOff() { return std::unique_lock(workMutex_); }
 
  private:
   void Run();
+  bool Open(std::string* error);
+  void Checkpoint();
 
   std::string path_;
-  std::mutex mutex_;  // guards the two flags below
+  const char* vfs_;   // null: the default VFS; registered for the life of the process
+  int backupCount_;   // rolling backups kept
+  Connection db_;     // the thread's own connection, opened on first use
+  bool warned_ = false;  // one warning per failing streak, not one per request
+  std::mutex workMutex_;  // held while db_ checkpoints or backs up
+  std::mutex mutex_;  // guards the three flags below
   std::condition_variable wake_;
   bool requested_ = false;
+  bool backupRequested_ = false;
   bool stopping_ = false;
   std::thread thread_;  // last: starts once the fields above exist
 };
+
+// ---- Backups (sqlite_backup.cpp) ----
+
+// path + ".backup-<n>", n = 1 the newest.
+std::string BackupPath(const std::string& path, int n);
+// Copies the committed state of source (an open connection on path) to BackupPath(path, 1)
+// with SQLite's online backup, shifting the older ones up and keeping count of them.
+bool WriteBackup(sqlite3* source, const std::string& path, const char* vfs, int count, std::string* error);
+// Copies the newest backup that is a good store to path (which must not exist). The backup's
+// path, or empty when none was good; *when gets the backup's time as UTC text.
+std::string RestoreNewestBackup(const std::string& path, const char* vfs, int count, std::string* when);
 
 }  // namespace engine::sqlite

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/text_file.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -287,12 +288,8 @@ std::string FolderName(const std::string& root) {
 }
 
 bool ReadFile(const fs::path& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  *text = buffer.str();
-  return true;
+  std::string error;
+  return ReadWholeFile(path.string(), text, &error);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <cassert>
 #include <charconv>
-#include <fstream>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/text_file.h"
 
 namespace engine {
 
@@ -76,9 +78,10 @@ bool Settings::LoadFile(const std::string& path, std::string* error) {
     if (error != nullptr) *error = message;
     return false;
   };
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return fail("settings file " + path + ": cannot be read");
-  const nlohmann::json document = nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
+  std::string text;
+  std::string readError;
+  if (!ReadWholeFile(path, &text, &readError)) return fail("settings file " + path + ": " + readError);
+  const nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded()) return fail("settings file " + path + ": not valid JSON");
   if (!document.is_object()) return fail("settings file " + path + ": must hold a JSON object");
 
@@ -104,7 +107,43 @@ bool Settings::Override(std::string_view assignment, std::string* error) {
   }
   const std::string_view key = assignment.substr(0, equals);
   if (!IsDeclared(key)) return fail("unknown setting \"" + std::string(key) + "\"");
+  if (FindDefault(key)->secret) {
+    return fail("setting \"" + std::string(key) +
+                "\" is secret and is not taken from the command line, where other users of the machine can see it; "
+                "put it in a settings file (--settings FILE)");
+  }
   Set(key, std::string(assignment.substr(equals + 1)));
+  return true;
+}
+
+bool Settings::Validate(std::string* error) const {
+  for (const SettingDefault& row : SettingDefaults()) {
+    const std::string& value = Get(row.key);
+    std::string need;
+    switch (row.kind) {
+      case SettingKind::Text:
+        break;
+      case SettingKind::Flag:
+        if (!ReadBool(value)) need = "true or false";
+        break;
+      case SettingKind::Seconds:
+      case SettingKind::TimeoutSeconds: {
+        const std::optional<double> seconds = ReadDouble(value);
+        const double lowest = row.kind == SettingKind::Seconds ? 0.0 : std::numeric_limits<double>::min();
+        if (!seconds || !std::isfinite(*seconds) || *seconds < lowest || *seconds > kMaxSettingSeconds) {
+          need = std::string("a number of seconds ") + (row.kind == SettingKind::Seconds ? "from 0" : "above 0") +
+                 " up to " + std::to_string(static_cast<int>(kMaxSettingSeconds));
+        }
+        break;
+      }
+    }
+    if (need.empty()) continue;
+    if (error != nullptr) {
+      *error = "setting " + std::string(row.key) + " = " + (row.secret ? std::string("***") : "\"" + value + "\"") +
+               " must be " + need;
+    }
+    return false;
+  }
   return true;
 }
 

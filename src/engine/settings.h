@@ -10,12 +10,22 @@
 
 namespace engine {
 
+// What a setting's value must read as; checked for every setting at start (Settings::Validate).
+enum class SettingKind {
+  Text,            // anything
+  Flag,            // true/false/1/0
+  Seconds,         // a number of seconds, 0 to kMaxSettingSeconds
+  TimeoutSeconds,  // a number of seconds, more than 0 up to kMaxSettingSeconds (0 would mean never)
+};
+inline constexpr double kMaxSettingSeconds = 3600.0;
+
 // One row of the table: adding a setting is adding one row.
 struct SettingDefault {
   const char* key;    // dotted lower case, "http.connect_timeout_s"; unique over the whole table
   const char* value;  // the default, as text
   const char* doc;    // one line for docs/settings.md
-  bool secret;        // never logged or printed
+  bool secret;        // never logged or printed, never taken from the command line
+  SettingKind kind = SettingKind::Text;
 };
 
 // The documented defaults, one table for the whole program: the engine's rows followed by
@@ -38,9 +48,12 @@ class Settings {
   // Reads a JSON object of key -> string/number/bool. Unknown keys and bad values are errors:
   // returns false with a message naming the file and the key, and applies nothing.
   bool LoadFile(const std::string& path, std::string* error);
-  // "key=value" (the value may be empty or hold '='); false with a message for an unknown key
-  // or a missing '='.
+  // "key=value" (the value may be empty or hold '='); false with a message for an unknown key,
+  // a missing '=' or a secret key (a command line is seen by every user of the machine).
   bool Override(std::string_view assignment, std::string* error);
+  // Whether every value reads as its setting's kind; false with a message naming the first
+  // that does not (a secret's value is not shown).
+  bool Validate(std::string* error) const;
   void Set(std::string_view key, std::string value);  // asserts the key is declared
   bool IsDeclared(std::string_view key) const;
 

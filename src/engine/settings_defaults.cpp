@@ -10,10 +10,14 @@ const std::vector<SettingDefault>& EngineSettingDefaults() {
   static const std::vector<SettingDefault> kRows = {
       {"app.id", "com.gym.idle", "application id, as the app store and the attribution log know it", false},
       {"app.version", "1.0.0", "version text the game reports to its server and the app store", false},
-      {"http.connect_timeout_s", "10", "seconds an HTTP request may take to connect", false},
-      {"http.total_timeout_s", "30", "seconds an HTTP request may take in all", false},
-      {"headless.network_wait_s", "5", "seconds the headless host waits for outstanding requests before it ends", false},
-      {"headless.viewer_free", "true", "headless runs skip what only a viewer sees or hears (poses, particles, effects, sounds); the game plays the same", false},
+      {"http.connect_timeout_s", "10", "seconds an HTTP request may take to connect", false,
+       SettingKind::TimeoutSeconds},
+      {"http.total_timeout_s", "30", "seconds an HTTP request may take in all", false, SettingKind::TimeoutSeconds},
+      {"headless.network_wait_s", "5", "seconds the headless host waits for outstanding requests before it ends", false,
+       SettingKind::Seconds},
+      {"headless.viewer_free", "true",
+       "headless runs skip what only a viewer sees or hears (poses, particles, effects, sounds); the game plays the same",
+       false, SettingKind::Flag},
       {"store.page_prefix", "market://details?id=", "app store page address; the app id is appended", false},
       {"log.level", "info", "lowest level written to stderr: debug, info, warn or error", false},
   };

@@ -9,7 +9,8 @@ const std::vector<SettingDefault>& NetSettingDefaults() {
   static const std::vector<SettingDefault> kRows = {
       // ---- game server ----
       {"server.connect", "false",
-       "send the start-up login and the events to server.url (gym --server URL turns it on)", false},
+       "send the start-up login and the events to server.url (gym --server URL turns it on)", false,
+       SettingKind::Flag},
       {"server.url", "http://127.0.0.1:8080/",
        "base address of the game server; messages go to <base>api/sendMessage", false},
       {"server.message_key", "K4827_tavro_secretwork",
@@ -29,7 +30,7 @@ const std::vector<SettingDefault>& NetSettingDefaults() {
        "conversion SDK developer key, 22 letters and digits", true},
       // ---- ad SDKs ----
       {"ads.simulated_rewarded_ready", "true",
-       "the stand-in ads manager always has a rewarded ad ready (false: never)", false},
+       "the stand-in ads manager always has a rewarded ad ready (false: never)", false, SettingKind::Flag},
       {"ads.mediation_sdk_key",
        "SimulatedMediationSdkKey00000000000000000000000000000000000000000000000000000000000000",
        "mediation SDK key, 86 letters and digits", true},

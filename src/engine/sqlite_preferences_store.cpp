@@ -1,6 +1,7 @@
 // The SQLite preferences store. Every value lives in memory; Flush writes only what changed, in
-// one transaction, through statements prepared once. The main connection never checkpoints:
-// its commit hook hands that to the Checkpointer once the log is long enough.
+// one transaction, through statements prepared once. Its commit hook hands checkpoints to the
+// Checkpointer once the log is long enough; only when the log outgrows its limit anyway (saves
+// back to back, a full disk) does Flush fold it in itself, so the log never grows unbounded.
 #include <sqlite3.h>
 
 #include <limits>
@@ -34,7 +35,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   ~SqlitePreferencesStore() override {
     Flush();
     checkpointer_.reset();
-    if (db_) {
+    if (db_ && !readOnly_) {
       // Leaves the file complete on its own; closing the last connection then removes the log.
       sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
@@ -43,17 +44,31 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   }
 
   bool Flush() override {
-    if (!db_) return Failed(unavailableReason_);
+    if (!db_) return Failed(unavailableReason_, unavailableCode_);
+    if (readOnly_) return Failed("the file may be read but not written: " + readOnlyReason_, SQLITE_READONLY);
     if (!HasChanges()) return true;
     std::string error;
+    pagesInLog_ = 0;
     if (!WriteChanges(&error)) {
+      const int code = sqlite3_extended_errcode(db_.get());
       if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-      return Failed(error);
+      // A full disk is often a full log: emptying it may be what makes the retry fit. (Not for
+      // a file another process holds: that would wait for it a second time.)
+      if ((code & 0xff) == SQLITE_FULL) FoldLogIn();
+      return Failed(error, code);
     }
     MarkClean();
+    if (pagesInLog_ >= options_.walLimitPages) FoldLogIn();
     if (failing_) log::Info("preferences store " + path_ + ": saving again");
     failing_ = false;
+    problemForPlayer_.clear();
     return true;
+  }
+
+  std::string SaveProblem() const override { return problemForPlayer_; }
+
+  void RequestBackup() override {
+    if (checkpointer_) checkpointer_->RequestBackup();
   }
 
  private:
@@ -61,8 +76,20 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
     sqlite::Statement begin, commit, clear, upsert, erase;
   };
 
+  // Copies the whole log into the database and empties the file, on this thread: only when the
+  // background copy has fallen behind, so the log stays in the order of a save's size.
+  void FoldLogIn() {
+    auto heldOff = checkpointer_->HoldOff();
+    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK && !foldFailing_) {
+      log::Warn("preferences store " + path_ + ": log not folded in: " + sqlite::LastError(db_.get()));
+    }
+    foldFailing_ = rc != SQLITE_OK;
+  }
+
   void Open() {
-    sqlite::OpenedFile file = sqlite::OpenStoreFile(path_, options_.busyTimeoutMs);
+    const char* vfs = options_.vfs;
+    sqlite::OpenedFile file = sqlite::OpenStoreFile(path_, options_.busyTimeoutMs, vfs);
     if (file.state == sqlite::FileState::NotAStore) {
       std::string moveError;
       const std::string aside = sqlite::MoveAside(path_, &moveError);
@@ -72,29 +99,55 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
         BecomeUnavailable("not a valid store and could not be moved aside");
         return;
       }
-      log::Error("preferences store " + path_ + " is not a valid store (" + file.error + "); moved it to " + aside +
-                 " and started a fresh store");
-      file = sqlite::OpenStoreFile(path_, options_.busyTimeoutMs);
+      std::string when;
+      const std::string restored = sqlite::RestoreNewestBackup(path_, vfs, options_.backupCount, &when);
+      if (restored.empty()) {
+        log::Error("preferences store " + path_ + " is not a valid store (" + file.error + "); moved it to " + aside +
+                   " and started a fresh store");
+      } else {
+        log::Error("preferences store " + path_ + " is not a valid store (" + file.error + "); moved it to " + aside +
+                   " and restored the backup " + restored + " of " + when +
+                   "; progress made since then is lost");
+      }
+      file = sqlite::OpenStoreFile(path_, options_.busyTimeoutMs, vfs);
     }
-    if (file.state != sqlite::FileState::Ready) {
+    if (file.state == sqlite::FileState::ReadOnly) {
+      readOnly_ = true;
+      readOnlyReason_ = file.error;
+      problemForPlayer_ = sqlite::ProblemForPlayer(SQLITE_READONLY);
+      log::Error("preferences store " + path_ + " can be read but not written (" + file.error +
+                 "); playing from it, but progress will not be kept");
+    } else if (file.state != sqlite::FileState::Ready) {
       log::Error("preferences store " + path_ + " could not be opened (" + file.error +
                  "); progress is kept in memory only");
+      if (file.errorCode != 0) unavailableCode_ = file.errorCode;
       BecomeUnavailable(file.error);
       return;
     }
     std::string error;
-    if (!PrepareStatements(file.db.get(), &error) || !LoadAll(file.db.get(), &error)) {
+    if ((!readOnly_ && !PrepareStatements(file.db.get(), &error)) || !LoadAll(file.db.get(), &error)) {
       log::Error("preferences store " + path_ + " could not be read (" + error + "); progress is kept in memory only");
       statements_ = {};
       BecomeUnavailable(error);
       return;
     }
+    const bool worthBackingUp = !AllValues().empty();
     db_ = std::move(file.db);
-    checkpointer_ = std::make_unique<sqlite::Checkpointer>(path_);
+    if (readOnly_) return;
+    checkpointer_ = std::make_unique<sqlite::Checkpointer>(path_, vfs, options_.backupCount);
     sqlite3_wal_hook(db_.get(), &SqlitePreferencesStore::OnCommit, this);
+    // What this session starts from, before its first write; a fresh store has nothing to keep.
+    if (worthBackingUp && options_.backupCount > 0) {
+      if (!sqlite::WriteBackup(db_.get(), path_, vfs, options_.backupCount, &error)) {
+        log::Warn("preferences store " + path_ + ": backup failed: " + error);
+      }
+    }
   }
 
-  void BecomeUnavailable(std::string reason) { unavailableReason_ = "the store could not be opened: " + reason; }
+  void BecomeUnavailable(std::string reason) {
+    unavailableReason_ = "the store could not be opened: " + reason;
+    problemForPlayer_ = sqlite::ProblemForPlayer(unavailableCode_);
+  }
 
   bool PrepareStatements(sqlite3* db, std::string* error) {
     statements_.begin = sqlite::Prepare(db, "BEGIN IMMEDIATE", error);
@@ -199,16 +252,21 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   }
 
   // One message per failing streak: the game flushes many times a second.
-  bool Failed(const std::string& why) {
-    if (!failing_) log::Error("preferences store " + path_ + ": changes not saved: " + why);
+  bool Failed(const std::string& why, int code) {
+    if (!failing_) log::Error("preferences store " + path_ + ": changes not saved (kept for the next save): " + why);
     failing_ = true;
+    problemForPlayer_ = sqlite::ProblemForPlayer(code);
     return false;
   }
 
   // Runs inside every commit of the main connection, on the main thread.
   static int OnCommit(void* self, sqlite3*, const char*, int pagesInLog) {
     auto* store = static_cast<SqlitePreferencesStore*>(self);
-    if (pagesInLog >= store->options_.checkpointPages) store->checkpointer_->Request();
+    store->pagesInLog_ = pagesInLog;
+    // Past the limit the writer folds the log in itself, right after this commit.
+    if (pagesInLog >= store->options_.checkpointPages && pagesInLog < store->options_.walLimitPages) {
+      store->checkpointer_->Request();
+    }
     return SQLITE_OK;
   }
 
@@ -218,7 +276,13 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   Statements statements_;          // prepared on db_, finalized before it closes
   std::unique_ptr<sqlite::Checkpointer> checkpointer_;  // set with db_
   std::string unavailableReason_;  // why db_ is null
+  int unavailableCode_ = SQLITE_CANTOPEN;  // SQLite's code behind it
+  bool readOnly_ = false;          // db_ may be read, never written
+  std::string readOnlyReason_;     // why, when readOnly_
+  int pagesInLog_ = 0;             // pages in the log after the last commit
   bool failing_ = false;           // the last Flush failed
+  bool foldFailing_ = false;       // the last FoldLogIn failed
+  std::string problemForPlayer_;   // SaveProblem(): empty while saves reach the disk
 };
 
 }  // namespace

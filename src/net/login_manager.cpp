@@ -1,6 +1,7 @@
 #include "net/login_manager.h"
 
 #include "engine/log.h"
+#include "net/dif_ratio.h"
 #include "engine/prefs_store.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
@@ -37,7 +38,11 @@ void LoginManager::PBLoginCallBack(const protobuf::Login& data) {
   services.prefs->SetString("SecurityInstallTime", installTimeStr);
   engine::log::Error("3  installTimeStr ============" + installTimeStr);
   isSimple = data.difficulty() == 1;
-  difRatioa = data.difratio();
+  if (IsUsableDifRatio(data.difratio())) {
+    difRatioa = data.difratio();
+  } else {
+    engine::log::Warn(IgnoredDifRatioMessage("LoginManager.PBLoginCallBack", data.difratio()));
+  }
 }
 
 void LoginManager::ResetState() {

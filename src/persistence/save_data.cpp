@@ -3,11 +3,13 @@
 // store layout have already run, so each migration runs once.
 #include "persistence/save_data.h"
 
+#include <cmath>
 #include <iterator>
 #include <string>
 
 #include "ads/anti_cheating_helper.h"
 #include "data/const_define.h"
+#include "engine/log.h"
 #include "engine/prefs_store.h"
 
 namespace {
@@ -33,6 +35,20 @@ constexpr FlagKey kFlags[] = {
     {"FTUE_CompleteFirstDoubleBonus", &SaveData::FTUE_CompleteFirstDoubleBonus},
     {"FTUE_CompleteClickFitnessPanel", &SaveData::FTUE_CompleteClickFitnessPanel},
 };
+
+// A NaN or infinite float in the store would spread into every sum it enters and be saved
+// again; it reads as the key's default instead.
+float ReadFiniteFloat(const engine::PreferencesStore& store, const std::string& key, float defaultValue) {
+  const float value = store.GetFloat(key);
+  if (std::isfinite(value)) return value;
+  engine::log::Warn("save data: " + key + " holds " + (std::isnan(value) ? "NaN" : "an infinite value") +
+                    "; using its default " + std::to_string(defaultValue));
+  return defaultValue;
+}
+
+float InitialGold(int32_t world) {
+  return world >= 1 && world <= 4 ? ConstDefine::WorldInitialGoldList[world - 1] : 0.0f;
+}
 
 template <class Table>
 void TransferLevels(engine::PreferencesStore& store, const std::string& key, const Table& table) {
@@ -62,8 +78,8 @@ void SaveData::Load() {
   EnergyDrinkLevel = store_.GetInt(WorldKey("EnergyDrinkLevel", w));
   AirConditionLevel = store_.GetInt(WorldKey("AirConditionLevel", w));
   BathRoomLevel = store_.GetInt(WorldKey("BathRoomLevel", w));
-  Gold = store_.GetFloat(WorldKey("Gold", w));
-  CurrentTicketCount = store_.GetFloat(WorldKey("CurrentTicketCount", w));
+  Gold = ReadFiniteFloat(store_, WorldKey("Gold", w), InitialGold(w));
+  CurrentTicketCount = ReadFiniteFloat(store_, WorldKey("CurrentTicketCount", w), 0.0f);
 
   for (const FlagKey& flag : kFlags) this->*flag.field = store_.GetInt(flag.key) == 1;
   Gem = store_.GetInt("Gem");

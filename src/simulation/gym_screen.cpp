@@ -242,6 +242,8 @@ void BindPanels(ScreenBinder& b, GymScreen& s) {
   s.DoubleExpEffectObject = b.Object("DoubleExpEffectObject");
   s.ScreenEffectPanelTransform = b.Object("ScreenEffectPanelTransform");
   s.ScreenEffectFrontTransform = b.Object("ScreenEffectFrontTransform");
+  s.SaveWarning = b.Object("SaveWarning");
+  s.SaveWarningText = b.Text("SaveWarningText");
 
   s.GemPlusPanel = b.Object("GemPlusPanel");
   s.GemPlusGlow = b.Object("GemPlusGlow");

@@ -233,6 +233,8 @@ struct GymScreen {
   engine::GameObject* DoubleExpEffectObject = nullptr;
   engine::GameObject* ScreenEffectPanelTransform = nullptr;  // gain texts, falling coins
   engine::GameObject* ScreenEffectFrontTransform = nullptr;  // above every panel
+  engine::GameObject* SaveWarning = nullptr;         // shown while progress cannot be saved
+  engine::Text* SaveWarningText = nullptr;
 
   // ---- Gem plus ----
   engine::GameObject* GemPlusPanel = nullptr;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,8 +24,9 @@ struct RunResult {
 
 std::string GymBinary() { return std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym"; }
 
-RunResult RunGym(const std::string& arguments) {
-  std::string command = GymBinary() + " " + arguments + " 2>/dev/null";
+// The exit code and what the run printed on stdout (or, with redirect "2>&1 >/dev/null", on stderr).
+RunResult RunGym(const std::string& arguments, const char* redirect = "2>/dev/null") {
+  std::string command = GymBinary() + " " + arguments + " " + redirect;
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   std::array<char, 4096> buffer{};
@@ -141,6 +143,15 @@ TEST(HeadlessCliErrors, BadOptionsExitWithTwoAndAMessage) {
       {"--headless --seconds 1 --click TicketButton@soon", "--click"},
       {"--headless --seconds 1 --report xml", "report"},
       {"--headless --seconds 1 --seed x", "seed"},
+      {"--headless --seconds 1e300", "--seconds must be a number of seconds from 0 to 10000000"},
+      {"--headless --seconds nan", "--seconds must be"},
+      {"--headless --seconds inf", "--seconds must be"},
+      {"--headless --seconds 1 --click TicketButton@nan", "--click time must be"},
+      {"--headless --seconds 1 --click TicketButton@1e300", "--click time must be"},
+      {"--headless --seconds 1 --click TicketButton@1.5", "after the end of the run"},
+      {"--headless --seconds 1 --server ftp://x", "--server must be an http:// or https:// address"},
+      {"--headless --seconds 1 --server http://", "--server must be"},
+      {"--export-save a.json --import-save b.json", "cannot be used together"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words{"gym"};
@@ -159,6 +170,43 @@ TEST(HeadlessCliErrors, BadOptionsExitWithTwoAndAMessage) {
     EXPECT_NE(parsed.message.find(c.mentions), std::string::npos) << c.arguments << " -> " << parsed.message;
   }
   EXPECT_EQ(RunGym("--headless --seconds 1 --no-such-option").exitCode, 2);
+}
+
+// Errors found once the settings, the content and the screen are known: the process exits 2
+// and says what is wrong on stderr.
+TEST_F(HeadlessCli, SetupErrorsExitWithTwoAndSayWhy) {
+  std::filesystem::create_directories(dir / "a-directory");
+  const std::string settingsFile = (dir / "settings.json").string();
+  std::ofstream(settingsFile) << R"({"headless.network_wait_s": "soon"})";
+  struct Case {
+    std::string arguments;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"--seconds 1 --click NoSuchButton@0.5", "--click NoSuchButton: the screen has no control of that name"},
+      {"--seconds 1 --content " + (dir / "missing").string(), "no such directory"},
+      {"--seconds 1 --settings " + (dir / "a-directory").string(), "it is a directory"},
+      {"--seconds 1 --settings " + settingsFile, "headless.network_wait_s = \"soon\" must be a number of seconds"},
+      {"--seconds 1 --set http.total_timeout_s=1e300", "http.total_timeout_s = \"1e300\" must be"},
+      {"--seconds 1 --set http.connect_timeout_s=0", "above 0"},
+      {"--seconds 1 --set headless.network_wait_s=-1", "from 0 up to 3600"},
+      {"--seconds 1 --set server.connect=maybe", "server.connect = \"maybe\" must be true or false"},
+      {"--seconds 1 --set server.message_key=abc", "put it in a settings file"},
+  };
+  const char* kStderr = "2>&1 >/dev/null";
+  for (const Case& c : cases) {
+    RunResult r = RunGym("--headless --data-dir " + (dir / "data").string() + " " + c.arguments, kStderr);
+    EXPECT_EQ(r.exitCode, 2) << c.arguments << " -> " << r.out;
+    EXPECT_NE(r.out.find(c.mentions), std::string::npos) << c.arguments << " -> " << r.out;
+    EXPECT_EQ(r.out.find("terminate"), std::string::npos) << c.arguments << " -> " << r.out;
+  }
+  // Content that cannot load is not a bad option (exit 1), but still a message, not an abort.
+  std::filesystem::create_directories(dir / "content" / "localization" / "en.json");
+  RunResult r = RunGym("--headless --seconds 1 --data-dir " + (dir / "data").string() + " --content " +
+                           (dir / "content").string(),
+                       kStderr);
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find("en.json: cannot be read: it is a directory"), std::string::npos) << r.out;
 }
 
 TEST(HeadlessCliErrors, ClicksAreParsedWithTheirTimes) {

@@ -1,22 +1,26 @@
 // The headless game against the reference server on loopback: the start-up login sets the
-// difficulty flags that the report shows.
+// difficulty flags that the report shows, and an unusable one is kept out of the game.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs_store.h"
 #include "engine/wall_clock.h"
 #include "server/game_server.h"
 
 namespace {
 
-nlohmann::json RunGymAgainst(const std::string& url, const std::filesystem::path& dataDir) {
-  std::string command = std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym --headless --seconds 1 --report json" +
+nlohmann::json RunGymAgainst(const std::string& url, const std::filesystem::path& dataDir,
+                             const std::string& play = "--seconds 1") {
+  std::string command = std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym --headless " + play + " --report json" +
                         " --data-dir " + dataDir.string() + " --server " + url + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
@@ -51,6 +55,44 @@ TEST(HeadlessServer, LoginReplySetsTheDifficultyFlags) {
     EXPECT_EQ(report["isSimple"], c.simple);
     EXPECT_FLOAT_EQ(report["difRatioa"].get<float>(), c.ratio);
     server.Stop();
+    std::filesystem::remove_all(root);
+  }
+}
+
+// A server (or someone in the middle) answering a difRatio that no experience formula survives:
+// the game ignores it, its save stays finite and the world keeps levelling up, also offline later.
+TEST(HeadlessServer, UnusableDifRatiosNeverReachTheSave) {
+  // The first bar is full after about two minutes; the first level-up is taken through its ad.
+  const std::string play = "--seconds 130 --click LevelUpButton@120 --click LevelUpADButton@122";
+  const float ratios[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f,
+                          -1e9f};
+  for (float ratio : ratios) {
+    SCOPED_TRACE(ratio);
+    auto root = std::filesystem::temp_directory_path() / "gym-headless-hostile-ratio";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "server");
+    auto clock = engine::MakeSystemWallClock();
+    ServerConfig config;
+    config.port = 0;
+    config.dataDir = (root / "server").string();
+    config.difRatio = ratio;
+    GameServer server(config, *clock);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    nlohmann::json report = RunGymAgainst(server.baseUrl(), root / "game", play);
+    server.Stop();
+    EXPECT_EQ(report["isServerController"], true);
+    EXPECT_EQ(report["difRatioa"], 0.0);
+    EXPECT_EQ(report["TotalLevel"], 2);
+    ASSERT_TRUE(report["CurrentTicketCount"].is_number());
+    {
+      auto store = engine::OpenSqlitePreferencesStore((root / "game" / "prefs.sqlite").string());
+      for (const char* key : {"Gold1", "CurrentTicketCount1"})
+        EXPECT_TRUE(std::isfinite(store->GetFloat(key))) << key << " = " << store->GetFloat(key);
+    }
+    // Offline afterwards, experience keeps growing from what was saved.
+    nlohmann::json offline = RunGymAgainst("http://127.0.0.1:9/", root / "game", "--seconds 60");
+    EXPECT_GT(offline["CurrentTicketCount"].get<double>(), report["CurrentTicketCount"].get<double>());
     std::filesystem::remove_all(root);
   }
 }

@@ -141,6 +141,47 @@ TEST(SettingsOverride, KeyEqualsValue) {
   }
 }
 
+TEST(SettingsOverride, SecretKeysAreRefusedWithAPointerToTheFile) {
+  for (const engine::SettingDefault& row : engine::SettingDefaults()) {
+    if (!row.secret) continue;
+    engine::Settings settings;
+    std::string error;
+    EXPECT_FALSE(settings.Override(std::string(row.key) + "=hunter2", &error)) << row.key;
+    EXPECT_EQ(settings.Get(row.key), row.value) << row.key;
+    EXPECT_NE(error.find("settings file"), std::string::npos) << error;
+    EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
+  }
+}
+
+TEST(SettingsValidate, EveryValueMustReadAsItsKind) {
+  EXPECT_TRUE(engine::Settings().Validate(nullptr)) << "the defaults";
+  struct Case {
+    const char* key;
+    const char* value;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"server.connect", "true", true},          {"server.connect", "0", true},
+      {"server.connect", "yes", false},          {"ads.simulated_rewarded_ready", "", false},
+      {"http.total_timeout_s", "2.5", true},     {"http.total_timeout_s", "3600", true},
+      {"http.total_timeout_s", "0", false},      {"http.total_timeout_s", "-1", false},
+      {"http.total_timeout_s", "1e300", false},  {"http.connect_timeout_s", "nan", false},
+      {"http.connect_timeout_s", "inf", false},  {"http.connect_timeout_s", "3600.5", false},
+      {"headless.network_wait_s", "0", true},    {"headless.network_wait_s", "soon", false},
+      {"app.version", "anything at all", true},
+  };
+  for (const Case& c : cases) {
+    engine::Settings settings;
+    settings.Set(c.key, c.value);
+    std::string error;
+    EXPECT_EQ(settings.Validate(&error), c.ok) << c.key << " = " << c.value;
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.key), std::string::npos) << error;
+      EXPECT_LT(error.size(), 120u) << "a message a person can read: " << error;
+    }
+  }
+}
+
 TEST(SettingsValues, TypedReadsFallBackToTheDefaultWithAnError) {
   engine::log::Recorder recorder;
   engine::Settings settings;

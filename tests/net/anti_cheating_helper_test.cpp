@@ -3,6 +3,8 @@
 
 #include <httplib.h>
 
+#include <limits>
+
 #include "ads/anti_cheating_helper.h"
 #include "engine/log.h"
 #include "net/message_envelope.h"
@@ -79,6 +81,21 @@ TEST_F(GateTest, ALaterReplyOverwritesTheEarlierOne) {
   EXPECT_FALSE(AntiCheatingHelper::isSimple);
   EXPECT_EQ(AntiCheatingHelper::difRatioa, 0.75f);
   EXPECT_EQ(game.prefs->GetString("SecurityInstallTime"), "3/8/2024 8:00:00 AM");
+}
+
+TEST_F(GateTest, AnUnusableDifRatioIsIgnoredAndTheRestOfTheReplyApplied) {
+  for (float ratio : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity(), 1e30f, -1e9f, -0.5f, 101.0f}) {
+    AntiCheatingHelper::ResetState();
+    AntiCheatingHelper::PBLoginCallBack(Reply("2024-03-07 17:05:09", 0, 0.5f));
+    log.Clear();
+    AntiCheatingHelper::PBLoginCallBack(Reply("2024-03-08 08:00:00", 1, ratio));
+    EXPECT_EQ(AntiCheatingHelper::difRatioa, 0.5f) << ratio;
+    EXPECT_TRUE(AntiCheatingHelper::isSimple) << ratio;
+    EXPECT_TRUE(log.Contains("difRatio")) << ratio;
+  }
+  AntiCheatingHelper::PBLoginCallBack(Reply("2024-03-08 08:00:00", 0, 100.0f));
+  EXPECT_EQ(AntiCheatingHelper::difRatioa, 100.0f) << "the largest usable ratio";
 }
 
 TEST_F(GateTest, TheRegionalFormFollowsTheLocaleSetting) {

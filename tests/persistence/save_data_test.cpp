@@ -2,7 +2,10 @@
 // the unlock rule.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ads/anti_cheating_helper.h"
+#include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "persistence/save_data.h"
 
@@ -163,6 +166,23 @@ TEST_F(SaveDataTest, ManagerLevelExtendsTheOfflineCap) {
   for (auto [level, cap] : {std::pair{0, 3600.0f}, {1, 4200.0f}, {12, 10800.0f}}) {
     save.ManagerLevel = level;
     EXPECT_EQ(save.GetMaxOfflineTime(), cap);
+  }
+}
+
+TEST_F(SaveDataTest, NonFiniteStoredFloatsReadAsTheirKeysDefaults) {
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const float kInf = std::numeric_limits<float>::infinity();
+  for (auto [gold, exp] : {std::pair{kNaN, kInf}, {-kInf, kNaN}}) {
+    save.Load();
+    store->SetInt("CurrentWorldIndex", 3);
+    store->SetFloat("Gold3", gold);
+    store->SetFloat("CurrentTicketCount3", exp);
+    engine::log::Recorder recorder;
+    save.Load();
+    EXPECT_EQ(save.Gold, 200000.0f);
+    EXPECT_EQ(save.CurrentTicketCount, 0.0f);
+    EXPECT_TRUE(recorder.Contains("Gold3")) << "the replacement is logged";
+    EXPECT_TRUE(recorder.Contains("CurrentTicketCount3"));
   }
 }
 

@@ -419,6 +419,13 @@ def change_world_mask():
         ui("ChangeWorldIconImage", rect(size=(300, 300)), image=img("icon_world", C["white"], raycastTarget=False), active=False)])
 
 
+def save_warning():
+    # Shown while progress cannot be saved, with the reason; presses go through it.
+    return ui("SaveWarning", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -250), size=(1000, 90)),
+              image=img("", rgb(0.55, 0.08, 0.08, 0.88), raycastTarget=False), active=False, children=[
+                  label("SaveWarningText", rect(stretch=True, inset=8), text="", size=34, bold=True)])
+
+
 def double_exp_effect():
     return ui("DoubleExpEffectObject", rect(stretch=True), active=False, children=[
         icon("DoubleExpFrame", "frame_glow", rect(stretch=True), rgb(0.70, 0.45, 1.0, 0.35)),
@@ -457,7 +464,7 @@ def gym_screen():
     layers = [ui("ScreenEffectPanelTransform", rect(stretch=True)), double_exp_effect()]
     panels = [shop_panel(), level_up_panel(), setting_panel(), offline_panel(), world_panel(), reward_confirm_panel(),
               gem_plus_panel(), check_in_panel(), turn_table_panel(), rating_panel()]
-    top = [ftue_mask(), change_world_mask(), ui("ScreenEffectFrontTransform", rect(stretch=True)), sprite_refs()]
+    top = [save_warning(), ftue_mask(), change_world_mask(), ui("ScreenEffectFrontTransform", rect(stretch=True)), sprite_refs()]
     return node("GymScreen", components=[{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
                                          rect(stretch=True)],
                 children=hud + layers + panels + top)

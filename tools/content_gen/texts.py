@@ -59,6 +59,7 @@ TEXTS = {
     "CheckInTitle": "Daily Gift", "Claim": "Claim", "ClaimDouble": "x2", "ComeBackTomorrow": "Come back tomorrow!",
     "TurnTableTitle": "Lucky Wheel", "FreeSpin": "Free", "Spin": "Spin",
     "DoubleExpRunning": "Double Exp!",
+    "SaveProblem": "Progress cannot be saved: {0}",
     "CoasterStation": "Station", "CoasterQueue": "Queue", "CoasterTicket": "Ticket", "CoasterSpeed": "Speed",
     "CoasterCars": "Seats", "CoasterNewComers": "Visitors", "CoasterLevelUp": "Level up",
 }

@@ -16,6 +16,17 @@ namespace {
 // A century either way: more would leave the range of the saved tick stamps.
 constexpr double kMaxClockAdvance = 100.0 * 366.0 * 86400.0;
 
+const std::string kSecondsRange = "a number of seconds from 0 to 10000000";
+
+// A finite game time from 0 to kMaxRunSeconds ("nan", "inf" and "1e300" are not).
+std::optional<double> ReadRunSeconds(const std::string& text) {
+  double seconds = 0.0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!std::isfinite(seconds) || seconds < 0.0 || seconds > kMaxRunSeconds) return std::nullopt;
+  return seconds;
+}
+
 std::optional<ScheduledClick> ParseClick(const std::string& text, std::string* error) {
   size_t at = text.rfind('@');
   if (at == std::string::npos || at == 0 || at + 1 == text.size()) {
@@ -23,13 +34,27 @@ std::optional<ScheduledClick> ParseClick(const std::string& text, std::string* e
     return std::nullopt;
   }
   std::string timeText = text.substr(at + 1);
-  double seconds = 0.0;
-  auto [end, ec] = std::from_chars(timeText.data(), timeText.data() + timeText.size(), seconds);
-  if (ec != std::errc() || end != timeText.data() + timeText.size() || seconds < 0.0) {
-    *error = "--click time must be a non-negative number of seconds, got '" + timeText + "'";
+  std::optional<double> seconds = ReadRunSeconds(timeText);
+  if (!seconds) {
+    *error = "--click time must be " + kSecondsRange + ", got '" + timeText + "'";
     return std::nullopt;
   }
-  return ScheduledClick{text.substr(0, at), seconds};
+  return ScheduledClick{text.substr(0, at), *seconds};
+}
+
+// "http://host..." or "https://host...": the only schemes the game's client speaks.
+bool IsHttpAddress(const std::string& url) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (url.starts_with(scheme) && url.size() > scheme.size() && url[scheme.size()] != '/') return true;
+  }
+  return false;
+}
+
+ParseResult Error(const std::string& message) {
+  ParseResult result;
+  result.message = "gym: " + message;
+  result.exitCode = 2;
+  return result;
 }
 
 // "WxH" with both sides 16 to 8192 pixels.
@@ -52,7 +77,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   CommandLine cl;
   std::vector<std::string> clickTexts;
   std::string report;
-  double seconds = -1.0;
+  std::string secondsText;
   int frameStats = -1;
   std::string sizeText;
   app.add_flag("--headless", cl.headless, "Run without a window, as fast as the machine allows");
@@ -60,7 +85,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       ->default_str(DefaultDataDir());
   app.add_option("--content", cl.contentDir, "Content directory (prefabs, screen, translations)")
       ->default_str("found next to the program");
-  app.add_option("--seconds", seconds, "Seconds of game time to run")->check(CLI::NonNegativeNumber);
+  app.add_option("--seconds", secondsText, "Seconds of game time to run (0 to 10000000)");
   app.add_option("--seed", cl.seed, "Seed of the random generator")->capture_default_str();
   app.add_option("--advance-clock", cl.advanceClockSeconds,
                  "Run on the wall clock moved by SECONDS (negative: back), e.g. to come back an hour later")
@@ -77,6 +102,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--print-settings", cl.printSettings, "Print every setting with its value and exit");
   app.add_flag("--has-window", cl.hasWindowCheck, "Exit 0 when a window can be opened here");
   app.add_flag("--list-controls", cl.listControls, "Print the screen controls --click can press and exit");
+  app.add_option("--export-save", cl.exportSaveFile, "Write every saved value of every world to FILE (JSON) and exit");
+  app.add_option("--import-save", cl.importSaveFile, "Replace the save by the one in FILE (from --export-save) and exit");
 
   ParseResult result;
   try {
@@ -98,33 +125,32 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     result.exitCode = 2;
     return result;
   }
+  if (!secondsText.empty() || app.count("--seconds") > 0) {
+    cl.seconds = ReadRunSeconds(secondsText);
+    if (!cl.seconds) return Error("--seconds must be " + kSecondsRange + ", got '" + secondsText + "'");
+  }
   for (const std::string& text : clickTexts) {
     std::string error;
     auto click = ParseClick(text, &error);
-    if (!click) {
-      result.message = "gym: " + error;
-      result.exitCode = 2;
-      return result;
+    if (!click) return Error(error);
+    if (cl.seconds && click->atSeconds > *cl.seconds) {
+      return Error("--click " + text + " is after the end of the run (--seconds " + secondsText + ")");
     }
     cl.clicks.push_back(*click);
   }
-  if (!std::isfinite(cl.advanceClockSeconds)) {
-    result.message = "gym: --advance-clock must be a number of seconds";
-    result.exitCode = 2;
-    return result;
-  }
-  if (!sizeText.empty() && !ParseSize(sizeText, &cl.windowWidth, &cl.windowHeight)) {
-    result.message = "gym: --size expects WIDTHxHEIGHT in pixels (16 to 8192 each), got '" + sizeText + "'";
-    result.exitCode = 2;
-    return result;
-  }
-  if (seconds >= 0.0) cl.seconds = seconds;
+  if (!std::isfinite(cl.advanceClockSeconds)) return Error("--advance-clock must be a number of seconds");
+  if (!sizeText.empty() && !ParseSize(sizeText, &cl.windowWidth, &cl.windowHeight))
+    return Error("--size expects WIDTHxHEIGHT in pixels (16 to 8192 each), got '" + sizeText + "'");
   if (frameStats > 0) cl.frameStats = frameStats;
   cl.reportJson = report == "json";
-  if (cl.headless && !cl.seconds) {
-    result.message = "gym: --headless needs --seconds S (seconds of game time to run)";
-    result.exitCode = 2;
-    return result;
+  if (!cl.serverUrl.empty() && !IsHttpAddress(cl.serverUrl)) {
+    return Error("--server must be an http:// or https:// address with a host, got '" + cl.serverUrl + "'");
+  }
+  if (!cl.exportSaveFile.empty() && !cl.importSaveFile.empty()) {
+    return Error("--export-save and --import-save cannot be used together");
+  }
+  if (cl.headless && !cl.seconds && cl.exportSaveFile.empty() && cl.importSaveFile.empty()) {
+    return Error("--headless needs --seconds S (seconds of game time to run)");
   }
   result.commandLine = cl;
   return result;

@@ -30,7 +30,12 @@ struct CommandLine {
   std::string screenshotFile;
   std::optional<int> frameStats;
   int windowWidth = 0, windowHeight = 0;  // --size WxH: the window (or screenshot); 0: 540 × 960
+  std::string exportSaveFile;  // --export-save: write the save there and exit
+  std::string importSaveFile;  // --import-save: replace the save by that file's and exit
 };
+
+// The longest run --seconds and --click times accept: about 116 days of game time.
+inline constexpr double kMaxRunSeconds = 1e7;
 
 struct ParseResult {
   std::optional<CommandLine> commandLine;

@@ -17,6 +17,7 @@
 #include "engine/ui_event_system.h"
 #include "engine/wall_clock.h"
 #include "net/network_objects.h"
+#include "persistence/save_guard.h"
 #include "persistence/time_manager.h"
 #include "simulation/game_component_types.h"
 #include "simulation/gym_scene_manager.h"
@@ -40,6 +41,8 @@ std::string DefaultDataDir() {
   return "gym-data";
 }
 
+std::string SaveStorePath(const std::string& dataDir) { return dataDir + "/prefs.sqlite"; }
+
 std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, const engine::Settings& settings,
                                                  std::string* error) {
   std::unique_ptr<GameSession> session(new GameSession());
@@ -56,7 +59,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
       *error = "cannot create the data directory " + options.dataDir + ": " + ec.message();
       return nullptr;
     }
-    services->store = engine::OpenSqlitePreferencesStore(options.dataDir + "/prefs.sqlite");
+    services->store = engine::OpenSqlitePreferencesStore(SaveStorePath(options.dataDir));
   }
   if (!store) store = services->store.get();
 
@@ -125,6 +128,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   session->services_ = std::move(services);
   session->gym_ = AttachGymSceneManager(*gymRoot, error);
   if (!session->gym_) return nullptr;
+  gymRoot->AddComponent<SaveGuard>()->Bind(session->gym_->screen.SaveWarning, session->gym_->screen.SaveWarningText);
   return session;
 }
 
@@ -158,6 +162,10 @@ bool GameSession::PressControl(const std::string& name) {
   scene_->input().PointerDown(point);
   pendingRelease_ = point;
   return true;
+}
+
+bool GameSession::HasControl(const std::string& name) const {
+  return gym_->objects.UICanvas->FindDeep(name) != nullptr;
 }
 
 nlohmann::json GameSession::Report() const {

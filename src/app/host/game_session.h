@@ -48,6 +48,8 @@ class GameSession {
   // Presses the named screen control as a finger would: pointer down over its centre now and up
   // at the next frame. False when no active control of that name is on screen.
   bool PressControl(const std::string& name);
+  // Whether the screen holds a control of that name, shown or not.
+  bool HasControl(const std::string& name) const;
 
   engine::Scene& scene() { return *scene_; }
   GymSceneManager& gym() { return *gym_; }
@@ -64,3 +66,5 @@ class GameSession {
 
 // $XDG_DATA_HOME/gym, else $HOME/.local/share/gym.
 std::string DefaultDataDir();
+// The preferences store of the data directory.
+std::string SaveStorePath(const std::string& dataDir);

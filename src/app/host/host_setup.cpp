@@ -1,5 +1,7 @@
 #include "app/host/host_setup.h"
 
+#include <filesystem>
+
 #include "app/host/content_location.h"
 #include "engine/log.h"
 
@@ -16,6 +18,8 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
     setup->settings.Set("server.connect", "true");
   }
 
+  if (!setup->settings.Validate(error)) return false;
+
   const std::string& level = setup->settings.Get("log.level");
   auto parsed = engine::log::ParseLevel(level);
   if (!parsed) {
@@ -28,6 +32,9 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
   if (setup->session.contentDir.empty()) {
     setup->session.contentDir = FindContentNextTo(CurrentExecutable(), error);
     if (setup->session.contentDir.empty()) return false;
+  } else if (std::error_code ec; !std::filesystem::is_directory(setup->session.contentDir, ec)) {
+    *error = "--content " + setup->session.contentDir + ": no such directory";
+    return false;
   }
   setup->session.seed = cl.seed;
   setup->session.clockOffsetSeconds = cl.advanceClockSeconds;
