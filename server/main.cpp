@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
   app.add_option("--config", configFile, "JSON settings file (see docs/server.md); flags override it");
   auto* bind = app.add_option("--bind", flags.bindAddress, "address to listen on")->capture_default_str();
   auto* port = app.add_option("--port", flags.port, "port to listen on (0: any free port)")->capture_default_str();
-  auto* dataDir = app.add_option("--data-dir", flags.dataDir, "directory of records.sqlite3")->capture_default_str();
+  auto* dataDir = app.add_option("--data-dir", flags.dataDir,
+                                 "directory of records.sqlite3 (default: $XDG_DATA_HOME/gym-server, "
+                                 "else ~/.local/share/gym-server, made when missing)");
   auto* difficulty = app.add_option("--difficulty", flags.difficulty, "difficulty of login replies (1: simple mode)")
                          ->capture_default_str();
   auto* difRatio = app.add_option("--dif-ratio", flags.difRatio, "experience damping ratio of login replies")
