@@ -74,4 +74,32 @@ TEST(ServerMainTest, ServesOnTheGivenPortAndStopsCleanlyOnSigterm) {
   std::filesystem::remove_all(dataDir);
 }
 
+TEST(ServerMainTest, ASecondServerOnAUsedPortExitsWithAnError) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "gym-server-main-XXXXXX").string();
+  const std::string dataDir = mkdtemp(pattern.data());
+  // The port is held by a listener of our own, as a first server would hold it.
+  const int holder = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(holder, 16), 0);
+  socklen_t length = sizeof address;
+  getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string port = std::to_string(ntohs(address.sin_port));
+
+  FILE* out = popen((ServerBinary() + " --port " + port + " --data-dir " + dataDir + " 2>&1").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, out)) text += buffer;
+  const int status = pclose(out);
+  close(holder);
+  std::filesystem::remove_all(dataDir);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(text.find("gym-server: cannot listen on 127.0.0.1:" + port + ": the port is in use"), std::string::npos)
+      << text;
+}
+
 }  // namespace
