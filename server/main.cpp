@@ -6,10 +6,22 @@
 #include <memory>
 
 #include <CLI/CLI.hpp>
+#include <google/protobuf/stubs/logging.h>
 
 #include "engine/log.h"
 #include "engine/wall_clock.h"
 #include "server/game_server.h"
+
+namespace {
+
+// The message library writes a line to stderr for every string field of invalid UTF-8 it
+// parses, so any client could write the log full at will. The request is refused and logged
+// (rate-limited) anyway; the library's own account of why is detail for debugging.
+void ProtobufLogToDebug(google::protobuf::LogLevel, const char*, int, const std::string& message) {
+  engine::log::Debug("protobuf: " + message);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"gym-server: the game's reference server (messages, time service, time page)"};
@@ -50,6 +62,7 @@ int main(int argc, char** argv) {
   if (holdAll->count()) config.allowedEvents.clear();
 
   engine::log::Configure(engine::log::Level::Info);
+  google::protobuf::SetLogHandler(&ProtobufLogToDebug);  // before any server thread runs
   // Signals go to this thread alone (blocked before any server thread exists, which inherit
   // the mask), so sigwait below sees them and the server stops cleanly.
   sigset_t signals;
