@@ -54,7 +54,7 @@ TEST_F(RecordsTest, PastTheCapTheClientSeenLongestAgoIsForgotten) {
 
 TEST_F(RecordsTest, TheJournalKeepsTheNewestEvents) {
   auto records = Open({100, 5});
-  for (int i = 0; i < 12; ++i) ASSERT_TRUE(records->RecordEvent("device", "e" + std::to_string(i), true, At(i)));
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(records->RecordEvent("device", std::string("e").append(std::to_string(i)), true, At(i)));
   EXPECT_EQ(records->EventCount(), 5);
   records.reset();
   sqlite3* db = nullptr;
