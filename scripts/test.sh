@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the release and the sanitizer configurations and runs every test
 # in both, then installs the release build into a scratch prefix and plays the installed game
-# from another directory. This is the project's one test command (the README's, and CI's).
+# from another directory, then runs each fuzzer for a short fixed time (two minutes in all).
+# This is the project's one test command (the README's, and CI's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -36,6 +37,13 @@ if (cd "$elsewhere" && "$prefix/bin/gym" --headless --seconds 5 --data-dir "$els
   summary+=("install: the installed gym ran headless from $elsewhere")
 else
   summary+=("install: the installed gym did not run"); failed=1
+fi
+
+echo "== fuzz: each harness for 24 s"
+if bash scripts/fuzz.sh 24; then
+  summary+=("fuzz: every harness ran its short budget clean")
+else
+  summary+=("fuzz: a harness failed (see above)"); failed=1
 fi
 
 echo "== summary"

@@ -2,24 +2,22 @@
 
 #include <httplib.h>
 
-#include <atomic>
-#include <charconv>
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include <date/date.h>
 
 #include "engine/log.h"
 #include "engine/wall_clock.h"
 #include "net/date_time_forms.h"
-#include "net/message_envelope.h"
-#include "net/message_wire.h"
-#include "net/static_helper.h"
+#include "server/http_service.h"
+#include "server/log_text.h"
 #include "server/message_handlers.h"
+#include "server/rejection_log.h"
 #include "server/server_records.h"
 
 namespace {
-
-using SecurityHelper::PHPMessageType;
 
 // The install times the server hands out: ISO 8601 in UTC, which the game's lenient reader
 // takes in every locale (a month-first text would be misread where the day comes first).
@@ -27,17 +25,36 @@ std::string IsoUtcText(std::chrono::system_clock::time_point t) {
   return date::format("%F %T", date::floor<std::chrono::seconds>(t));
 }
 
-std::optional<int32_t> ParseMessageId(const std::string& text) {
-  int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
+HttpLimits LimitsOf(const ServerConfig& config) {
+  HttpLimits limits;
+  limits.readTimeout = std::chrono::milliseconds(config.readTimeoutMs);
+  limits.idleTimeout = std::chrono::milliseconds(config.idleTimeoutMs);
+  limits.maxConnections = static_cast<size_t>(config.maxConnections);
+  limits.maxBodyBytes = config.maxBodyBytes;
+  // Handlers are short (a parse and one SQLite statement); a few threads keep a reply hook
+  // that blocks one of them (the tests' stand-in for a slow server) from holding the others.
+  limits.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 4u, 8u));
+  return limits;
+}
+
+// The default folder is the server's own and made on first use; a folder that was named must exist.
+bool ResolveDataDir(std::string& dataDir, std::string* error) {
+  std::error_code fsError;
+  if (dataDir.empty()) {
+    dataDir = DefaultServerDataDir();
+    std::filesystem::create_directories(dataDir, fsError);
+  }
+  if (!std::filesystem::is_directory(dataDir, fsError)) {
+    if (error) *error = "data dir " + dataDir + ": not a directory";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 GameServer::GameServer(ServerConfig config, const engine::WallClock& clock)
-    : config_(std::move(config)), clock_(clock) {}
+    : config_(std::move(config)), clock_(clock), rejections_(std::make_unique<RejectionLog>()) {}
 
 GameServer::~GameServer() { Stop(); }
 
@@ -53,87 +70,76 @@ void GameServer::SetReplyHook(ReplyHook hook) {
 
 bool GameServer::Start(std::string* error) {
   if (!ValidateServerConfig(config_, error)) return false;
-  std::error_code fsError;
-  if (!std::filesystem::is_directory(config_.dataDir, fsError)) {
-    if (error) *error = "data dir " + config_.dataDir + ": not a directory";
-    return false;
-  }
-  records_ = ServerRecords::Open((std::filesystem::path(config_.dataDir) / "records.sqlite3").string(), error);
+  if (!ResolveDataDir(config_.dataDir, error)) return false;
+  records_ = ServerRecords::Open((std::filesystem::path(config_.dataDir) / "records.sqlite3").string(),
+                                 {config_.maxClients, config_.maxEvents}, error);
   if (!records_) return false;
 
-  http_ = std::make_unique<httplib::Server>();
-  http_->set_payload_max_length(config_.maxBodyBytes);
-  // Replies are one small write each; without this, delayed ACKs hold every kept-alive reply ~40 ms.
-  http_->set_tcp_nodelay(true);
-  Route();
-  if (config_.port == 0) {
-    port_ = http_->bind_to_any_port(config_.bindAddress);
-  } else {
-    port_ = http_->bind_to_port(config_.bindAddress, config_.port) ? config_.port : -1;
-  }
+  HttpService::Handlers handlers;
+  handlers.request = [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); };
+  handlers.oversized = [this](const httplib::Request& req, httplib::Response& res) {
+    Reject(req, res, "body over " + std::to_string(config_.maxBodyBytes) + " bytes");
+  };
+  handlers.refused = [this](const std::string& remote, const std::string& reason) {
+    rejections_->Report("gym-server: refused a connection from " + remote + ": " + reason);
+  };
+  handlers.tick = [this] { rejections_->Flush(); };
+  http_ = std::make_unique<HttpService>(LimitsOf(config_), std::move(handlers));
+  port_ = http_->Listen(config_.bindAddress, config_.port, error);
   if (port_ <= 0) {
-    if (error) *error = "cannot listen on " + config_.bindAddress + ":" + std::to_string(config_.port);
     http_.reset();
     return false;
   }
-  // The socket listens from here on; connections wait in its backlog until the thread accepts.
-  auto loopEnded = std::make_shared<std::atomic<bool>>(false);
-  thread_ = std::thread([this, loopEnded] {
-    http_->listen_after_bind();
-    *loopEnded = true;
-  });
-  // The library ignores a stop() that comes before its accept loop runs, so Start returns only
-  // once it does: a Stop right after Start must not leave the thread serving for ever.
-  while (!http_->is_running() && !*loopEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  {
+    std::lock_guard lock(stopMutex_);
+    stopRequested_ = false;
+  }
+  http_->Start();
   engine::log::Info("gym-server listening on " + config_.bindAddress + ":" + std::to_string(port_));
   return true;
 }
 
 void GameServer::Stop() {
-  if (http_) http_->stop();
-  if (thread_.joinable()) thread_.join();
+  // Destroying the service closes every connection it still holds, not only the listener.
+  http_.reset();
+  {
+    std::lock_guard lock(stopMutex_);
+    stopRequested_ = true;
+  }
+  stopped_.notify_all();
+  if (rejections_) rejections_->Flush(RejectionLog::Clock::time_point::max());
 }
 
 void GameServer::Wait() {
-  if (thread_.joinable()) thread_.join();
+  std::unique_lock lock(stopMutex_);
+  stopped_.wait(lock, [this] { return stopRequested_; });
 }
 
-void GameServer::Route() {
-  http_->Post("/api/sendMessage", [this](const httplib::Request& req, httplib::Response& res) {
-    HandleMessage(req, res);
-    Finish(req, res);
-  });
-  http_->Get("/cgi-bin/gts/time5a.pr", [this](const httplib::Request& req, httplib::Response& res) {
-    res.set_content("t=" + std::to_string(clock_.UnixSeconds()), "text/plain");
-    Finish(req, res);
-  });
-  http_->Get("/gettime.php", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string now = FormatInvariant(CivilUtcNow(clock_));
-    res.set_content("{\"t\":\"" + now + "\"}", "application/json");
-    Finish(req, res);
-  });
-  // A body over the limit is refused by the library before any handler runs (413); it is a
-  // bad request like any other here.
-  http_->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (res.status == 413) Reject(req, res, "body over " + std::to_string(config_.maxBodyBytes) + " bytes");
-  });
-  http_->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-    std::string what = "unknown error";
-    try {
-      std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
+void GameServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
+  try {
+    if (req.method == "POST" && req.path == "/api/sendMessage") {
+      HandleMessage(req, res);
+    } else if (req.method == "GET" && req.path == "/cgi-bin/gts/time5a.pr") {
+      res.set_content("t=" + std::to_string(clock_.UnixSeconds()), "text/plain");
+    } else if (req.method == "GET" && req.path == "/gettime.php") {
+      const std::string now = FormatInvariant(CivilUtcNow(clock_));
+      res.set_content("{\"t\":\"" + now + "\"}", "application/json");
+    } else {
+      res.status = 404;
+      return;
     }
-    engine::log::Error("gym-server: " + req.path + " failed: " + what);
+    Finish(req, res);
+  } catch (const std::exception& e) {
+    engine::log::Error("gym-server: " + EscapeForLog(req.path) + " failed: " + e.what());
+    res = httplib::Response();
     res.status = 500;
     res.set_content("server error", "text/plain");
-  });
+  }
 }
 
 void GameServer::Reject(const httplib::Request& req, httplib::Response& res, const std::string& reason) {
-  engine::log::Warn("gym-server: 400 for " + req.method + " " + req.path + " from " + req.remote_addr +
-                    ": " + reason);
+  rejections_->Report("gym-server: 400 for " + EscapeForLog(req.method, 16) + " " + EscapeForLog(req.path) +
+                      " from " + req.remote_addr + ": " + reason);
   res.status = 400;
   res.set_content("bad request: " + reason, "text/plain");
 }
@@ -148,27 +154,7 @@ void GameServer::Finish(const httplib::Request& req, httplib::Response& res) {
 }
 
 void GameServer::HandleMessage(const httplib::Request& req, httplib::Response& res) {
-  if (!req.has_param("messageID") || !req.has_param("messageData"))
-    return Reject(req, res, "the form lacks messageID or messageData");
-  const std::optional<int32_t> messageId = ParseMessageId(req.get_param_value("messageID"));
-  if (!messageId) return Reject(req, res, "messageID is not a number");
-  if (*messageId != static_cast<int32_t>(PHPMessageType::LOGINDATA) &&
-      *messageId != static_cast<int32_t>(PHPMessageType::SENDEVENT))
-    return Reject(req, res, "unknown message id " + std::to_string(*messageId));
-
-  // The empty envelope is the empty message: every field at its default.
-  const std::string& envelope = req.get_param_value("messageData");
-  std::optional<Bytes> bytes = envelope.empty() ? Bytes{} : OpenEnvelope(envelope, config_.messageKey);
-  if (!bytes) return Reject(req, res, "messageData is not a message envelope");
-
-  ReplyContext context{config_, *records_, IsoUtcText(clock_.UtcNow()), req.get_param_value("playerID")};
-  if (*messageId == static_cast<int32_t>(PHPMessageType::LOGINDATA)) {
-    protobuf::Login request;
-    if (!ParseMessage(*bytes, request)) return Reject(req, res, "messageData is not a Login message");
-    res.set_content(SealEnvelope(AnswerLogin(request, context), config_.messageKey), "text/plain");
-  } else {
-    protobuf::SendEvent request;
-    if (!ParseMessage(*bytes, request)) return Reject(req, res, "messageData is not a SendEvent message");
-    res.set_content(SealEnvelope(AnswerEvent(request, context), config_.messageKey), "text/plain");
-  }
+  const MessageReply reply = AnswerMessageForm(req.params, config_, *records_, IsoUtcText(clock_.UtcNow()));
+  if (!reply.accepted) return Reject(req, res, reply.reason);
+  res.set_content(reply.body, "text/plain");
 }

@@ -3,18 +3,18 @@
 // 2002), the public time service GET /cgi-bin/gts/time5a.pr?a=2 ("t=" and the ten-digit Unix
 // time) and the time page GET /gettime.php ({"t":"MM/dd/yyyy HH:mm:ss"}, UTC). Requests that
 // are not a valid message (missing fields, a bad envelope, bytes that do not parse, an unknown
-// message id, a body over the limit) get 400 and one log line; nothing a client sends can stop
-// the server.
+// message id, a body over the limit) get 400 and a log line (rate-limited, with a count of what
+// was held back); nothing a client sends can stop the server, and slow or idle clients cost a
+// socket each, not a thread.
 #include <functional>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "server/server_config.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -22,6 +22,8 @@ namespace engine {
 class WallClock;
 }
 class ServerRecords;
+class HttpService;
+class RejectionLog;
 
 class GameServer {
  public:
@@ -35,8 +37,8 @@ class GameServer {
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
 
-  // Opens the records, binds and starts serving on a thread of its own. False with a message
-  // when the settings, the records or the address fail.
+  // Opens the records, binds and starts serving on threads of its own. False with a message
+  // when the settings, the records or the address fail (a port in use included).
   bool Start(std::string* error);
   void Stop();
   // Blocks until the server stops (from another thread, or a signal in the caller).
@@ -50,7 +52,7 @@ class GameServer {
   void SetReplyHook(ReplyHook hook);
 
  private:
-  void Route();
+  void Dispatch(const httplib::Request& req, httplib::Response& res);  // routes, runs the hook
   void HandleMessage(const httplib::Request& req, httplib::Response& res);
   void Reject(const httplib::Request& req, httplib::Response& res, const std::string& reason);
   void Finish(const httplib::Request& req, httplib::Response& res);  // runs the hook
@@ -58,9 +60,12 @@ class GameServer {
   ServerConfig config_;
   const engine::WallClock& clock_;
   std::unique_ptr<ServerRecords> records_;
-  std::unique_ptr<httplib::Server> http_;
-  std::thread thread_;
+  std::unique_ptr<RejectionLog> rejections_;
+  std::unique_ptr<HttpService> http_;
   int port_ = 0;
+  std::mutex stopMutex_;
+  std::condition_variable stopped_;
+  bool stopRequested_ = false;
   std::mutex hookMutex_;
   ReplyHook hook_;  // copied under hookMutex_ by each request
 };

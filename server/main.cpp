@@ -7,10 +7,22 @@
 #include <memory>
 
 #include <CLI/CLI.hpp>
+#include <google/protobuf/stubs/logging.h>
 
 #include "engine/log.h"
 #include "engine/wall_clock.h"
 #include "server/game_server.h"
+
+namespace {
+
+// The message library writes a line to stderr for every string field of invalid UTF-8 it
+// parses, so any client could write the log full at will. The request is refused and logged
+// (rate-limited) anyway; the library's own account of why is detail for debugging.
+void ProtobufLogToDebug(google::protobuf::LogLevel, const char*, int, const std::string& message) {
+  engine::log::Debug("protobuf: " + message);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"gym-server: the game's reference server (messages, time service, time page)"};
@@ -22,7 +34,9 @@ int main(int argc, char** argv) {
   app.add_option("--config", configFile, "JSON settings file (see docs/server.md); flags override it");
   auto* bind = app.add_option("--bind", flags.bindAddress, "address to listen on")->capture_default_str();
   auto* port = app.add_option("--port", flags.port, "port to listen on (0: any free port)")->capture_default_str();
-  auto* dataDir = app.add_option("--data-dir", flags.dataDir, "directory of records.sqlite3")->capture_default_str();
+  auto* dataDir = app.add_option("--data-dir", flags.dataDir,
+                                 "directory of records.sqlite3 (default: $XDG_DATA_HOME/gym-server, "
+                                 "else ~/.local/share/gym-server, made when missing)");
   auto* difficulty = app.add_option("--difficulty", flags.difficulty, "difficulty of login replies (1: simple mode)")
                          ->capture_default_str();
   auto* difRatio = app.add_option("--dif-ratio", flags.difRatio, "experience damping ratio of login replies")
@@ -55,6 +69,7 @@ int main(int argc, char** argv) {
   }
 
   engine::log::Configure(engine::log::Level::Info);
+  google::protobuf::SetLogHandler(&ProtobufLogToDebug);  // before any server thread runs
   // Signals go to this thread alone (blocked before any server thread exists, which inherit
   // the mask), so sigwait below sees them and the server stops cleanly.
   sigset_t signals;

@@ -15,12 +15,27 @@ bool Fail(std::string* error, const std::string& text) {
   return false;
 }
 
+constexpr int64_t kMaxTimeoutMs = 3'600'000;
+constexpr int64_t kMaxConnections = 100'000;
+constexpr int64_t kMaxRows = 1'000'000'000;
+
+bool IsIntIn(const nlohmann::json& value, int64_t low, int64_t high) {
+  return value.is_number_integer() && value.get<int64_t>() >= low && value.get<int64_t>() <= high;
+}
+
+bool IsIntKey(const std::string& key) {
+  return key == "read_timeout_ms" || key == "idle_timeout_ms" || key == "max_connections" || key == "max_clients" ||
+         key == "max_events";
+}
+
 }  // namespace
 
 std::string DefaultServerDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/gym-server";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/gym-server";
-  return ".";
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // The XDG rules ignore a relative XDG_DATA_HOME.
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/gym-server";
+  const char* home = std::getenv("HOME");
+  return std::string(home && home[0] ? home : ".") + "/.local/share/gym-server";
 }
 
 bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::string* error) {
@@ -46,12 +61,24 @@ bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::st
       config.difRatio = value.get<float>();
     } else if (key == "max_body_bytes" && value.is_number_unsigned()) {
       config.maxBodyBytes = value.get<size_t>();
+    } else if (key == "read_timeout_ms" && IsIntIn(value, 1, kMaxTimeoutMs)) {
+      config.readTimeoutMs = value.get<int>();
+    } else if (key == "idle_timeout_ms" && IsIntIn(value, 1, kMaxTimeoutMs)) {
+      config.idleTimeoutMs = value.get<int>();
+    } else if (key == "max_connections" && IsIntIn(value, 1, kMaxConnections)) {
+      config.maxConnections = value.get<int>();
+    } else if (key == "max_clients" && IsIntIn(value, 1, kMaxRows)) {
+      config.maxClients = value.get<int64_t>();
+    } else if (key == "max_events" && IsIntIn(value, 1, kMaxRows)) {
+      config.maxEvents = value.get<int64_t>();
     } else if (key == "allowed_events" && value.is_array()) {
       config.allowedEvents.clear();
       for (const auto& name : value) {
         if (!name.is_string()) return Fail(error, where + ": every entry must be a text");
         config.allowedEvents.push_back(name.get<std::string>());
       }
+    } else if (IsIntKey(key)) {
+      return Fail(error, where + ": must be a whole number within its range (see docs/server.md)");
     } else if (key == "bind" || key == "port" || key == "data_dir" || key == "message_key" ||
                key == "difficulty" || key == "dif_ratio" || key == "max_body_bytes" ||
                key == "allowed_events") {
@@ -68,6 +95,14 @@ bool ValidateServerConfig(const ServerConfig& config, std::string* error) {
     return Fail(error, "message_key: must be a non-empty ASCII text");
   if (config.port < 0 || config.port > 65535) return Fail(error, "port: must be 0 to 65535");
   if (config.maxBodyBytes < 256) return Fail(error, "max_body_bytes: must be at least 256");
+  if (config.readTimeoutMs < 1 || config.readTimeoutMs > kMaxTimeoutMs)
+    return Fail(error, "read_timeout_ms: must be 1 to 3600000");
+  if (config.idleTimeoutMs < 1 || config.idleTimeoutMs > kMaxTimeoutMs)
+    return Fail(error, "idle_timeout_ms: must be 1 to 3600000");
+  if (config.maxConnections < 1 || config.maxConnections > kMaxConnections)
+    return Fail(error, "max_connections: must be 1 to 100000");
+  if (config.maxClients < 1 || config.maxClients > kMaxRows) return Fail(error, "max_clients: must be 1 to 1000000000");
+  if (config.maxEvents < 1 || config.maxEvents > kMaxRows) return Fail(error, "max_events: must be 1 to 1000000000");
   return true;
 }
 

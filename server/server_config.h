@@ -12,7 +12,7 @@ std::string DefaultServerDataDir();
 struct ServerConfig {
   std::string bindAddress = "127.0.0.1";  // loopback unless told otherwise
   int port = 8080;                        // 0: any free port (tests)
-  std::string dataDir = DefaultServerDataDir();  // holds records.sqlite3
+  std::string dataDir;                    // holds records.sqlite3; empty: DefaultServerDataDir()
   std::string messageKey = "K4827_tavro_secretwork";  // secret: never logged
   int32_t difficulty = 0;                 // 1 selects the game's simple mode
   float difRatio = 0.0f;                  // experience damping ratio of the normal mode
@@ -20,10 +20,19 @@ struct ServerConfig {
   // matches a prefix ("WORLD1_*"). Empty: every event is held back.
   std::vector<std::string> allowedEvents = {"*"};
   size_t maxBodyBytes = 8192;             // a longer request body is refused with 400
+  int readTimeoutMs = 5000;               // a request that takes longer to arrive is dropped
+  int idleTimeoutMs = 5000;               // a kept-alive connection idle this long is closed
+  int maxConnections = 512;               // open at once; a newer one is closed at accept
+  int64_t maxClients = 1'000'000;         // client rows kept; the longest unseen go first
+  int64_t maxEvents = 1'000'000;          // journaled events kept; the oldest go first
 };
 
+// $XDG_DATA_HOME/gym-server, or ~/.local/share/gym-server without it (the XDG default).
+std::string DefaultServerDataDir();
+
 // Reads a JSON object with any of the keys "bind", "port", "data_dir", "message_key",
-// "difficulty", "dif_ratio", "allowed_events" (array of texts), "max_body_bytes". Unknown keys
+// "difficulty", "dif_ratio", "allowed_events" (array of texts), "max_body_bytes",
+// "read_timeout_ms", "idle_timeout_ms", "max_connections", "max_clients", "max_events". Unknown keys
 // and values of the wrong type are errors naming the file and the key.
 bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::string* error);
 

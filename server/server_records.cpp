@@ -24,6 +24,11 @@ CREATE TABLE IF NOT EXISTS events (
 );
 )sql";
 
+// Records made before the tables were bounded lack the time of the last login; their clients
+// count as seen longest ago.
+constexpr const char* kLastLoginColumn = "ALTER TABLE clients ADD COLUMN last_login TEXT NOT NULL DEFAULT ''";
+constexpr const char* kLastLoginIndex = "CREATE INDEX IF NOT EXISTS clients_by_last_login ON clients (last_login)";
+
 // A prepared statement that finalizes itself.
 class Statement {
  public:
@@ -57,9 +62,16 @@ void LogDatabaseError(sqlite3* db, const char* what) {
   engine::log::Error(std::string("server records: ") + what + ": " + sqlite3_errmsg(db));
 }
 
+bool HasColumn(sqlite3* db, const char* table, const std::string& column) {
+  Statement info(db, (std::string("PRAGMA table_info(") + table + ")").c_str());
+  while (info.Step() == SQLITE_ROW)
+    if (info.Text(1) == column) return true;
+  return false;
+}
+
 }  // namespace
 
-std::unique_ptr<ServerRecords> ServerRecords::Open(const std::string& path, std::string* error) {
+std::unique_ptr<ServerRecords> ServerRecords::Open(const std::string& path, Limits limits, std::string* error) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
@@ -76,7 +88,20 @@ std::unique_ptr<ServerRecords> ServerRecords::Open(const std::string& path, std:
     sqlite3_close(db);
     return nullptr;
   }
-  return std::unique_ptr<ServerRecords>(new ServerRecords(db));
+  const bool migrated = HasColumn(db, "clients", "last_login") ||
+                        sqlite3_exec(db, kLastLoginColumn, nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!migrated || sqlite3_exec(db, kLastLoginIndex, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (error) *error = path + ": cannot add the last login time: " + sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  Statement count(db, "SELECT COUNT(*) FROM clients");
+  const int64_t clients = count.Step() == SQLITE_ROW ? count.Int(0) : 0;
+  auto records = std::unique_ptr<ServerRecords>(new ServerRecords(db, limits, clients));
+  std::lock_guard lock(records->mutex_);
+  records->ForgetLongestUnseenLocked();  // the caps may have been lowered since the last run
+  records->DropOldEventsLocked();
+  return records;
 }
 
 ServerRecords::~ServerRecords() { sqlite3_close(db_); }
@@ -84,20 +109,25 @@ ServerRecords::~ServerRecords() { sqlite3_close(db_); }
 std::optional<std::string> ServerRecords::RecordLogin(const Login& login, const std::string& nowText) {
   std::lock_guard lock(mutex_);
   Statement upsert(db_,
-                   "INSERT INTO clients (client_id, install_time, app_id, version, player_id, logins) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5, 1) "
+                   "INSERT INTO clients (client_id, install_time, app_id, version, player_id, logins, last_login) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, 1, ?2) "
                    "ON CONFLICT (client_id) DO UPDATE SET logins = logins + 1, app_id = ?3, "
-                   "version = ?4, player_id = ?5 "
-                   "RETURNING install_time");
+                   "version = ?4, player_id = ?5, last_login = ?2 "
+                   "RETURNING install_time, logins");
   upsert.Bind(1, login.clientId).Bind(2, nowText).Bind(3, login.appId).Bind(4, login.version).Bind(5, login.playerId);
   if (upsert.Step() != SQLITE_ROW) {
     LogDatabaseError(db_, "login");
     return std::nullopt;
   }
   std::string installTime = upsert.Text(0);
+  const bool firstSight = upsert.Int(1) == 1;
   if (upsert.Step() != SQLITE_DONE) {
     LogDatabaseError(db_, "login");
     return std::nullopt;
+  }
+  if (firstSight) {
+    ++clients_;
+    ForgetLongestUnseenLocked();
   }
   return installTime;
 }
@@ -111,7 +141,30 @@ bool ServerRecords::RecordEvent(const std::string& clientId, const std::string& 
     LogDatabaseError(db_, "event");
     return false;
   }
+  DropOldEventsLocked();
   return true;
+}
+
+void ServerRecords::ForgetLongestUnseenLocked() {
+  if (clients_ <= limits_.maxClients) return;
+  Statement forget(db_,
+                   "DELETE FROM clients WHERE rowid IN "
+                   "(SELECT rowid FROM clients ORDER BY last_login, rowid LIMIT ?1)");
+  forget.Bind(1, clients_ - limits_.maxClients);
+  if (forget.Step() != SQLITE_DONE) return LogDatabaseError(db_, "forget clients");
+  clients_ -= sqlite3_changes(db_);
+}
+
+void ServerRecords::DropOldEventsLocked() {
+  // Ids only grow (AUTOINCREMENT), so the newest maxEvents are the ids above this bound.
+  Statement drop(db_, "DELETE FROM events WHERE id <= (SELECT MAX(id) FROM events) - ?1");
+  drop.Bind(1, limits_.maxEvents);
+  if (drop.Step() != SQLITE_DONE) LogDatabaseError(db_, "drop old events");
+}
+
+int64_t ServerRecords::ClientCount() {
+  std::lock_guard lock(mutex_);
+  return clients_;
 }
 
 int64_t ServerRecords::LoginCount(const std::string& clientId) {

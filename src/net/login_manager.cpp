@@ -10,17 +10,27 @@
 void LoginManager::Awake() { active_ = this; }
 
 void LoginManager::OnDestroy() {
-  if (active_ == this) active_ = nullptr;
+  if (active_ != this) return;
+  // Quitting drops the request with the scene; without this line a login that never came back
+  // (a slow or unreachable server) would leave no trace of why the session had no server state.
+  if (awaitingReply_)
+    engine::log::Warn("LoginManager: the scene ends before the login got a reply; the login is abandoned");
+  awaitingReply_ = false;
+  active_ = nullptr;
 }
 
 void LoginManager::TrackStartLevelTime() {
   if (active_ != nullptr && active_->scene().services().prefs != nullptr)
     (void)active_->scene().services().prefs->GetString("InstallTime");  // read, as ever; unused
-  if (PBRequestManager::Instance) PBRequestManager::Instance->RequestLogin(PBLoginCallBack);
+  if (PBRequestManager::Instance && PBRequestManager::Instance->loginHandler) {
+    PBRequestManager::Instance->RequestLogin(PBLoginCallBack);
+    awaitingReply_ = true;
+  }
   isServerController = true;
 }
 
 void LoginManager::PBLoginCallBack(const protobuf::Login& data) {
+  awaitingReply_ = false;
   if (active_ == nullptr) {
     engine::log::Error("LoginManager.PBLoginCallBack: no LoginManager is running; the reply is dropped");
     return;
@@ -50,4 +60,5 @@ void LoginManager::ResetState() {
   isServerController = false;
   isSimple = false;
   difRatioa = 0.0f;
+  awaitingReply_ = false;
 }

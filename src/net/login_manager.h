@@ -20,7 +20,7 @@ class LoginManager : public engine::Component {
 
   void Awake() override;
   void Start() override { TrackStartLevelTime(); }
-  void OnDestroy() override;
+  void OnDestroy() override;  // logs a login that is still without its reply (abandoned at quit)
 
   static void TrackStartLevelTime();
   static void PBLoginCallBack(const protobuf::Login& data);
@@ -30,4 +30,5 @@ class LoginManager : public engine::Component {
 
  private:
   static inline LoginManager* active_ = nullptr;  // whose scene's store and settings the statics use
+  static inline bool awaitingReply_ = false;      // a login went out and no reply reached the callback
 };

@@ -19,6 +19,9 @@ class LoginManagerTest : public ::testing::Test {
  protected:
   void Build(ServerConfig config) {
     server = std::make_unique<TestServer>(config);
+    BuildGame();
+  }
+  void BuildGame() {
     game = std::make_unique<GameSide>(server->baseUrl());
     engine::Scene& scene = *game->scene;
     scene.CreateObject("PhpMessageScript")->AddComponent<PhpMessageScript>();
@@ -74,6 +77,23 @@ TEST_F(LoginManagerTest, AReplyWithoutATimeStopsBeforeAnythingIsStored) {
   EXPECT_EQ(game->prefs->GetString("SecurityInstallTime"), "earlier");
   EXPECT_FALSE(LoginManager::isSimple);
   EXPECT_TRUE(LoginManager::isServerController);  // set when sending, whatever came back
+}
+
+TEST_F(LoginManagerTest, ALoginStillWithoutAReplyAtQuitIsLogged) {
+  const char* kAbandoned = "LoginManager: the scene ends before the login got a reply; the login is abandoned";
+  Build({});
+  game->Frame();
+  ASSERT_TRUE(game->RunUntilIdle());
+  game.reset();  // quit after the reply: nothing to say
+  EXPECT_FALSE(log.Contains(kAbandoned));
+
+  net_test::Gate gate;
+  server->server().SetReplyHook([&](const httplib::Request&, httplib::Response&) { gate.Wait(); });
+  BuildGame();
+  game->Frame();  // the login goes out and waits at the server
+  game.reset();   // quit while it waits
+  EXPECT_TRUE(log.Contains(kAbandoned));
+  gate.Open();
 }
 
 }  // namespace

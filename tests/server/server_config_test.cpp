@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "server/server_config.h"
 
@@ -28,7 +29,9 @@ class ConfigFile {
 
 TEST(ServerConfigTest, ReadsEveryKey) {
   ConfigFile file(R"({"bind":"0.0.0.0","port":9000,"data_dir":"/srv/gym","message_key":"k",
-                      "difficulty":1,"dif_ratio":0.5,"allowed_events":["total_reward"],"max_body_bytes":4096})");
+                      "difficulty":1,"dif_ratio":0.5,"allowed_events":["total_reward"],"max_body_bytes":4096,
+                      "read_timeout_ms":700,"idle_timeout_ms":800,"max_connections":64,
+                      "max_clients":1000,"max_events":2000})");
   ServerConfig config;
   std::string error;
   ASSERT_TRUE(LoadServerConfigFile(file.path(), config, &error)) << error;
@@ -40,6 +43,11 @@ TEST(ServerConfigTest, ReadsEveryKey) {
   EXPECT_EQ(config.difRatio, 0.5f);
   EXPECT_EQ(config.allowedEvents, std::vector<std::string>{"total_reward"});
   EXPECT_EQ(config.maxBodyBytes, 4096u);
+  EXPECT_EQ(config.readTimeoutMs, 700);
+  EXPECT_EQ(config.idleTimeoutMs, 800);
+  EXPECT_EQ(config.maxConnections, 64);
+  EXPECT_EQ(config.maxClients, 1000);
+  EXPECT_EQ(config.maxEvents, 2000);
 }
 
 TEST(ServerConfigTest, BadFilesNameTheKey) {
@@ -53,6 +61,10 @@ TEST(ServerConfigTest, BadFilesNameTheKey) {
       {R"({"allowed_events":[1]})", ": key \"allowed_events\": every entry must be a text"},
       {R"([1,2])", ": not a JSON object"},
       {"{", ": not a JSON object"},
+      {R"({"read_timeout_ms":0})", ": key \"read_timeout_ms\": must be a whole number within its range (see docs/server.md)"},
+      {R"({"idle_timeout_ms":1.5})", ": key \"idle_timeout_ms\": must be a whole number within its range (see docs/server.md)"},
+      {R"({"max_connections":-1})", ": key \"max_connections\": must be a whole number within its range (see docs/server.md)"},
+      {R"({"max_events":1e300})", ": key \"max_events\": must be a whole number within its range (see docs/server.md)"},
   };
   for (const Case& c : cases) {
     ConfigFile file(c.content);
@@ -80,6 +92,60 @@ TEST(ServerConfigTest, EventPatterns) {
   EXPECT_TRUE(IsEventAllowed(ServerConfig(), "anything"));  // "*" by default
   config.allowedEvents.clear();
   EXPECT_FALSE(IsEventAllowed(config, "total_reward"));
+}
+
+TEST(ServerConfigTest, LimitsOutOfRangeAreRefused) {
+  struct Case {
+    void (*set)(ServerConfig&);
+    const char* error;
+  };
+  const Case cases[] = {
+      {[](ServerConfig& c) { c.readTimeoutMs = 0; }, "read_timeout_ms: must be 1 to 3600000"},
+      {[](ServerConfig& c) { c.idleTimeoutMs = 3'600'001; }, "idle_timeout_ms: must be 1 to 3600000"},
+      {[](ServerConfig& c) { c.maxConnections = 0; }, "max_connections: must be 1 to 100000"},
+      {[](ServerConfig& c) { c.maxClients = 0; }, "max_clients: must be 1 to 1000000000"},
+      {[](ServerConfig& c) { c.maxEvents = -5; }, "max_events: must be 1 to 1000000000"},
+  };
+  for (const Case& c : cases) {
+    ServerConfig config;
+    c.set(config);
+    std::string error;
+    EXPECT_FALSE(ValidateServerConfig(config, &error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// Restores one environment variable when it ends.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(ServerConfigTest, TheDefaultDataDirIsInTheXdgDataFolder) {
+  ScopedEnv home("HOME", "/home/player");
+  struct Case {
+    const char* xdgDataHome;  // null: unset
+    const char* dir;
+  };
+  for (const Case& c : {Case{"/data", "/data/gym-server"}, Case{nullptr, "/home/player/.local/share/gym-server"},
+                        Case{"relative/path", "/home/player/.local/share/gym-server"},
+                        Case{"", "/home/player/.local/share/gym-server"}}) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
+    EXPECT_EQ(DefaultServerDataDir(), c.dir) << (c.xdgDataHome ? c.xdgDataHome : "unset");
+  }
+  EXPECT_TRUE(ServerConfig().dataDir.empty());  // the default, not the working directory
 }
 
 }  // namespace

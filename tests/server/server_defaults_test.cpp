@@ -38,13 +38,12 @@ TEST(ServerDefaultsTest, RecordsGoToTheUsersDataFolderNotTheWorkingDirectory) {
       {"/data/xdg", "/home/pat", "/data/xdg/gym-server"},
       {"", "/home/pat", "/home/pat/.local/share/gym-server"},
       {std::nullopt, "/home/pat", "/home/pat/.local/share/gym-server"},
-      {std::nullopt, std::nullopt, "."},
+      {"relative/xdg", "/home/pat", "/home/pat/.local/share/gym-server"},  // a relative XDG_DATA_HOME is ignored
   };
   for (const Case& c : cases) {
     ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(DefaultServerDataDir(), c.expected) << c.xdgDataHome.value_or("(unset)") << ", " << c.home.value_or("(unset)");
-    EXPECT_EQ(ServerConfig().dataDir, c.expected);
   }
 }
 

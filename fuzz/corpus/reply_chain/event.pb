@@ -1,0 +1,2 @@
+
+total_reward2device-1
