@@ -1,6 +1,7 @@
 // The gym executable: a window when there is a display, or a headless run.
 #include <iostream>
 
+#include "app/host/coaster_headless.h"
 #include "app/host/command_line.h"
 #include "app/host/headless.h"
 #include "app/host/host_setup.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     std::cout << setup.settings.Describe();
     return 0;
   }
-  if (cl.headless) return RunHeadless(cl);
+  if (cl.headless) return cl.scene == "coaster" ? RunCoasterHeadless(cl) : RunHeadless(cl);
 #ifdef GYM_HAS_DESKTOP
   return RunDesktop(cl);
 #else

@@ -17,7 +17,7 @@
 #include "app/desktop/frame_stats.h"
 #include "app/desktop/offscreen_target.h"
 #include "app/desktop/png_file.h"
-#include "app/host/game_session.h"
+#include "app/host/played_scene.h"
 #include "engine/scene.h"
 
 namespace desktop {
@@ -36,10 +36,10 @@ double MillisecondsSince(Clock::time_point start) {
 // The window, the session and the renderer of a capture run; false after printing why not.
 struct CaptureRun {
   DesktopWindow window;
-  std::unique_ptr<GameSession> session;
+  std::unique_ptr<PlayedScene> session;  // the scene --scene opens; it stays for the whole run
   FrameRenderer renderer;
 
-  bool Start(HostSetup& setup, bool visible) {
+  bool Start(const CommandLine& cl, HostSetup& setup, bool visible) {
     WindowOptions options;
     options.width = kShotWidth;
     options.height = kShotHeight;
@@ -52,7 +52,8 @@ struct CaptureRun {
       std::cerr << NoWindowMessage(error) << "\n";
       return false;
     }
-    session = GameSession::Create(setup.session, setup.settings, &error);
+    SceneChoice choice = SceneChoice::Gym;
+    if (ParseSceneChoice(cl.scene, &choice)) session = CreatePlayedScene(choice, setup, &error);
     if (!session) {
       std::cerr << "gym: " << error << "\n";
       return false;
@@ -80,7 +81,7 @@ void DrainEvents() {
 
 int RunScreenshot(const CommandLine& cl, HostSetup& setup) {
   CaptureRun run;
-  if (!run.Start(setup, false)) return 1;
+  if (!run.Start(cl, setup, false)) return 1;
   const engine::Vec2 size(kShotWidth, kShotHeight);
   ClickSchedule clicks(cl.clicks);
   const int64_t frames = std::max<int64_t>(1, clicks.LastFrame(std::llround(cl.seconds.value_or(0.0) * kStepsPerSecond)));
@@ -111,7 +112,7 @@ int RunScreenshot(const CommandLine& cl, HostSetup& setup) {
 
 int RunFrameStats(const CommandLine& cl, HostSetup& setup) {
   CaptureRun run;
-  if (!run.Start(setup, true)) return 1;
+  if (!run.Start(cl, setup, true)) return 1;
   ClickSchedule clicks(cl.clicks);
   const int64_t warmUp = std::llround(cl.seconds.value_or(0.0) * kStepsPerSecond);
   int64_t frame = 0;

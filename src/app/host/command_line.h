@@ -27,6 +27,7 @@ struct CommandLine {
   std::string serverUrl;
   std::string screenshotFile;
   std::optional<int> frameStats;
+  std::string scene = "gym";     // --scene gym|coaster: the scene a run opens
 };
 
 struct ParseResult {
