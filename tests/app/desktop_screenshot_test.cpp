@@ -99,35 +99,6 @@ struct Click {
   double atSeconds;
 };
 
-// Runs the gym binary for a screenshot under Xvfb, its output in dir/log.txt; the exit code.
-int ShootWithGym(const std::filesystem::path& dir, const std::string& arguments, const std::vector<Click>& clicks,
-                 double seconds, const std::string& png) {
-  std::string command = "xvfb-run -a -s '-screen 0 1024x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
-                        Quoted(std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym") + " --screenshot " + Quoted(png) +
-                        " --seconds " + std::to_string(seconds) + " --data-dir " + Quoted((dir / "data").string()) +
-                        " --content " + Quoted(std::string(GYM_SOURCE_DIR) + "/content") + " " + arguments;
-  for (const Click& click : clicks) command += " --click " + click.control + "@" + std::to_string(click.atSeconds);
-  command += " > " + Quoted((dir / "log.txt").string()) + " 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool LogSays(const std::filesystem::path& dir, const std::string& text) {
-  std::ifstream log(dir / "log.txt");
-  std::string line;
-  while (std::getline(log, line))
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
-// The clicks as the gym binary delivers them: at the first frame at or after their time.
-int64_t ClickFrame(double t) { return static_cast<int64_t>(std::ceil(t * kStepsPerSecond - 1e-9)); }
-int64_t FramesToRun(const std::vector<Click>& clicks, double seconds) {
-  int64_t frames = std::max<int64_t>(1, std::llround(seconds * kStepsPerSecond));
-  for (const Click& c : clicks) frames = std::max(frames, ClickFrame(c.atSeconds) + 2);
-  return frames;
-}
-
 // The game as the gym binary runs it, in-process: where its layout and camera put things.
 class LayoutOracle {
  public:
@@ -138,10 +109,12 @@ class LayoutOracle {
     options.seed = 1;
     session_ = GameSession::Create(options, engine::Settings(), error);
     if (!session_) return false;
-    const int64_t frames = FramesToRun(clicks, seconds);
+    auto clickFrame = [](double t) { return static_cast<int64_t>(std::ceil(t * kStepsPerSecond - 1e-9)); };
+    int64_t frames = std::max<int64_t>(1, std::llround(seconds * kStepsPerSecond));
+    for (const Click& c : clicks) frames = std::max(frames, clickFrame(c.atSeconds) + 2);
     for (int64_t frame = 0; frame < frames; ++frame) {
       for (const Click& c : clicks)
-        if (ClickFrame(c.atSeconds) == frame) session_->PressControl(c.control);
+        if (clickFrame(c.atSeconds) == frame) session_->PressControl(c.control);
       session_->scene().input().SetScreenSize(kWidth, kHeight);
       session_->Frame(static_cast<float>(1.0 / kStepsPerSecond));
     }
@@ -231,9 +204,23 @@ class DesktopScreenshot : public ::testing::TestWithParam<ScreenshotCase> {
 
   // Runs the gym binary for a screenshot; the exit code.
   int Shoot(const ScreenshotCase& c, double seconds, const std::string& png) {
-    return ShootWithGym(dir_, "", c.clicks, seconds, png);
+    std::string command = "xvfb-run -a -s '-screen 0 1024x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
+                          Quoted(std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym") + " --screenshot " + Quoted(png) +
+                          " --seconds " + std::to_string(seconds) + " --data-dir " + Quoted((dir_ / "data").string()) +
+                          " --content " + Quoted(std::string(GYM_SOURCE_DIR) + "/content");
+    for (const Click& click : c.clicks) command += " --click " + click.control + "@" + std::to_string(click.atSeconds);
+    command += " > " + Quoted((dir_ / "log.txt").string()) + " 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  bool LogSays(const std::string& text) const { return ::LogSays(dir_, text); }
+
+  bool LogSays(const std::string& text) const {
+    std::ifstream log(dir_ / "log.txt");
+    std::string line;
+    while (std::getline(log, line))
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
 
   std::filesystem::path dir_;
 };
@@ -350,6 +337,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the roller-coaster scene ----
 
+// Runs the gym binary for a screenshot under Xvfb, its output in dir/log.txt; the exit code.
+int ShootWithGym(const std::filesystem::path& dir, const std::string& arguments, const std::vector<Click>& clicks,
+                 double seconds, const std::string& png) {
+  std::string command = "xvfb-run -a -s '-screen 0 1024x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
+                        Quoted(std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym") + " --screenshot " + Quoted(png) +
+                        " --seconds " + std::to_string(seconds) + " --data-dir " + Quoted((dir / "data").string()) +
+                        " --content " + Quoted(std::string(GYM_SOURCE_DIR) + "/content") + " " + arguments;
+  for (const Click& click : clicks) command += " --click " + click.control + "@" + std::to_string(click.atSeconds);
+  command += " > " + Quoted((dir / "log.txt").string()) + " 2>&1";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool CoasterLogSays(const std::filesystem::path& dir, const std::string& text) {
+  std::ifstream log(dir / "log.txt");
+  std::string line;
+  while (std::getline(log, line))
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The clicks as the gym binary delivers them: at the first frame at or after their time.
+int64_t ClickFrame(double t) { return static_cast<int64_t>(std::ceil(t * kStepsPerSecond - 1e-9)); }
+int64_t FramesToRun(const std::vector<Click>& clicks, double seconds) {
+  int64_t frames = std::max<int64_t>(1, std::llround(seconds * kStepsPerSecond));
+  for (const Click& c : clicks) frames = std::max(frames, ClickFrame(c.atSeconds) + 2);
+  return frames;
+}
+
+
 // The coaster as `gym --scene coaster` runs it, in-process: where its screen and camera put things.
 class CoasterOracle {
  public:
@@ -394,7 +411,7 @@ TEST(DesktopCoasterScreenshot, ShowsTheRideItsRidersTheQueueAndTheButtons) {
   const double seconds = 25.0;
   const std::string png = (dir / "shot.png").string();
   int exitCode = ShootWithGym(dir, "--scene coaster", clicks, seconds, png);
-  if (exitCode != 0 && LogSays(dir, "this build has no window"))
+  if (exitCode != 0 && CoasterLogSays(dir, "this build has no window"))
     GTEST_SKIP() << "the gym binary was built without the desktop front end (GYM_BUILD_DESKTOP=OFF)";
   ASSERT_EQ(exitCode, 0) << "see " << (dir / "log.txt");
   EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "the coaster touched the gym's data directory";
