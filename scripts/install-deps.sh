@@ -11,7 +11,7 @@ packages=(
   libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libprotobuf-dev protobuf-compiler
-  nettle-dev
+  nettle-dev libcereal-dev
   libcurl4-openssl-dev libcpp-httplib-dev libboost-dev
   clang-14 libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev

@@ -1,6 +1,7 @@
 // The gym executable: a window when there is a display, or a headless run.
 #include <iostream>
 
+#include "app/host/coaster_headless.h"
 #include "app/host/command_line.h"
 #include "app/host/control_list.h"
 #include "app/host/headless.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   if (cl.listControls) return RunListControls(cl);
   if (!cl.exportSaveFile.empty()) return ExportSave(cl);
   if (!cl.importSaveFile.empty()) return ImportSave(cl);
-  if (cl.headless) return RunHeadless(cl);
+  if (cl.headless) return cl.scene == "coaster" ? RunCoasterHeadless(cl) : RunHeadless(cl);
 #ifdef GYM_HAS_DESKTOP
   return RunDesktop(cl);
 #else

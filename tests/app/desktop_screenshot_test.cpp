@@ -2,6 +2,7 @@
 // Xvfb with Mesa's software renderer, then the PNG is compared with where the game's own layout
 // and camera put things. The same game runs in-process beside it (same seed, same steps, same
 // clicks) to say where each control is, what colour it should show, and where the floor lies.
+// The roller-coaster scene (--scene coaster) is checked the same way against its own session.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -19,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "app/host/coaster_session.h"
 #include "app/host/game_session.h"
+#include "coaster/battle_scene_manager.h"
 #include "engine/camera.h"
 #include "engine/prefs_store.h"
 #include "engine/wall_clock.h"
@@ -148,7 +151,7 @@ class LayoutOracle {
 
   // What the image of a control shows: its colour, greyed when its button is off, over the
   // colour of the nearest image below it.
-  Color ExpectedColour(const engine::GameObject& control) const {
+  static Color ExpectedColour(const engine::GameObject& control) {
     auto tinted = [](const engine::GameObject& o) {
       const auto* image = o.GetComponent<engine::Image>();
       Color c = image ? image->color : Color(0.0f);
@@ -502,5 +505,156 @@ INSTANTIATE_TEST_SUITE_P(
                        {0.0f, 183.0f},
                        {300.0f, 533.0f}}),
     [](const ::testing::TestParamInfo<ScreenshotCase>& info) { return std::string(info.param.name); });
+
+// ---- the roller-coaster scene ----
+
+// Runs the gym binary for a screenshot under Xvfb, its output in dir/log.txt; the exit code.
+// The coaster's picture is taken at the default window size.
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+int ShootWithGym(const std::filesystem::path& dir, const std::string& arguments, const std::vector<Click>& clicks,
+                 double seconds, const std::string& png) {
+  std::string command = "xvfb-run -a -s '-screen 0 1024x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
+                        Quoted(std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym") + " --screenshot " + Quoted(png) +
+                        " --seconds " + std::to_string(seconds) + " --data-dir " + Quoted((dir / "data").string()) +
+                        " --content " + Quoted(std::string(GYM_SOURCE_DIR) + "/content") + " " + arguments;
+  for (const Click& click : clicks) command += " --click " + click.control + "@" + std::to_string(click.atSeconds);
+  command += " > " + Quoted((dir / "log.txt").string()) + " 2>&1";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool CoasterLogSays(const std::filesystem::path& dir, const std::string& text) {
+  std::ifstream log(dir / "log.txt");
+  std::string line;
+  while (std::getline(log, line))
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The clicks as the gym binary delivers them: at the first frame at or after their time.
+int64_t ClickFrame(double t) { return static_cast<int64_t>(std::ceil(t * kStepsPerSecond - 1e-9)); }
+int64_t FramesToRun(const std::vector<Click>& clicks, double seconds) {
+  int64_t frames = std::max<int64_t>(1, std::llround(seconds * kStepsPerSecond));
+  for (const Click& c : clicks) frames = std::max(frames, ClickFrame(c.atSeconds) + 2);
+  return frames;
+}
+
+
+// The coaster as `gym --scene coaster` runs it, in-process: where its screen and camera put things.
+class CoasterOracle {
+ public:
+  bool Start(const std::vector<Click>& clicks, double seconds, std::string* error) {
+    CoasterOptions options;
+    options.contentDir = std::string(GYM_SOURCE_DIR) + "/content";
+    options.seed = 1;
+    session_ = CoasterSession::Create(options, engine::Settings(), error);
+    if (!session_) return false;
+    const int64_t frames = FramesToRun(clicks, seconds);
+    for (int64_t frame = 0; frame < frames; ++frame) {
+      for (const Click& c : clicks)
+        if (ClickFrame(c.atSeconds) == frame) session_->PressControl(c.control);
+      session_->scene().input().SetScreenSize(kWidth, kHeight);
+      session_->Frame(static_cast<float>(1.0 / kStepsPerSecond));
+    }
+    return true;
+  }
+  const BattleSceneManager& coaster() const { return session_->coaster(); }
+  engine::GameObject* Control(const std::string& name) const {
+    engine::GameObject* canvas = session_->scene().Find("Coaster/UICanvas");
+    return canvas ? canvas->FindDeep(name) : nullptr;
+  }
+  Vec2 ScreenPointOf(Vec3 world) const {
+    engine::Camera* camera = engine::Camera::Main(session_->scene());
+    return camera ? Vec2(camera->WorldToScreenPoint(world)) : Vec2(-1.0f);
+  }
+
+ private:
+  std::unique_ptr<CoasterSession> session_;
+};
+
+TEST(DesktopCoasterScreenshot, ShowsTheRideItsRidersTheQueueAndTheButtons) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gym-shot-coaster";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  // Seats to fill the ride's front, then a turn and a half so riders sit and others queue.
+  std::vector<Click> clicks;
+  for (int i = 1; i <= 5; ++i) clicks.push_back({"CarsButton", static_cast<double>(i)});
+  clicks.push_back({"TicketButton", 6.0});
+  const double seconds = 25.0;
+  const std::string png = (dir / "shot.png").string();
+  int exitCode = ShootWithGym(dir, "--scene coaster", clicks, seconds, png);
+  if (exitCode != 0 && CoasterLogSays(dir, "this build has no window"))
+    GTEST_SKIP() << "the gym binary was built without the desktop front end (GYM_BUILD_DESKTOP=OFF)";
+  ASSERT_EQ(exitCode, 0) << "see " << (dir / "log.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "the coaster touched the gym's data directory";
+  Picture picture;
+  ASSERT_TRUE(ReadPng(png, &picture)) << png;
+  ASSERT_EQ(picture.width, kWidth);
+  ASSERT_EQ(picture.height, kHeight);
+
+  CoasterOracle oracle;
+  std::string error;
+  ASSERT_TRUE(oracle.Start(clicks, seconds, &error)) << error;
+  const BattleSceneManager& c = oracle.coaster();
+  ASSERT_EQ(c.carsCount, 6);
+  ASSERT_FALSE(c.OnTrainCustomerList.empty()) << "riders should be on the ride at this moment";
+  ASSERT_FALSE(c.QueueCustomerList.empty());
+
+  // The seven buttons and the back button where the screen's layout puts them.
+  for (const char* name : {"TicketButton", "SpeedButton", "CarsButton", "AddStationCapacityButton",
+                           "AddQueueCapacityButton", "AddNewComeSpeedButton", "LevelUpButton", "BackToGymButton"}) {
+    engine::GameObject* control = oracle.Control(name);
+    ASSERT_NE(control, nullptr) << name;
+    const auto* rect = control->GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr) << name;
+    EXPECT_GE(ShareLookingLike(picture, rect->ScreenRect(), LayoutOracle::ExpectedColour(*control), 0.6f, 1.25f),
+              0.3f)
+        << name << ": its colour over its layout rect";
+  }
+
+  // The seats where the camera sees the turning ring: at a cart's centre, the cart or its seat
+  // back in front of it (the camera looks at the far side of the ring from behind the backs).
+  int seatsSeen = 0, seatsOnScreen = 0;
+  std::string seen;
+  for (const engine::GameObject* seat : c.carsTransformList) {
+    const engine::GameObject* cart = seat->Find("Cart");
+    const engine::GameObject* back = seat->Find("Back");
+    ASSERT_TRUE(cart && back);
+    const Vec2 at = oracle.ScreenPointOf(cart->position());
+    if (at.x < 0 || at.y < 0 || at.x >= kWidth || at.y >= kHeight) continue;
+    ++seatsOnScreen;
+    const Color col = picture.At(at);
+    seen += " (" + std::to_string(col.r) + ", " + std::to_string(col.g) + ", " + std::to_string(col.b) + ")";
+    if (IsLike(col, cart->GetComponent<engine::Visual>()->color, 0.4f, 1.3f) ||
+        IsLike(col, back->GetComponent<engine::Visual>()->color, 0.4f, 1.3f))
+      ++seatsSeen;
+  }
+  EXPECT_GE(seatsOnScreen, 4);
+  EXPECT_GE(seatsSeen * 4, seatsOnScreen * 3) << "seats seen as" << seen;
+
+  // Riders on their seats and customers in the queue, each in its own colour (black and grey
+  // ones say nothing by hue; the station's roof may hide a rider).
+  auto inTheirColours = [&](const std::vector<engine::GameObject*>& customers, int* counted) {
+    int like = 0;
+    for (const engine::GameObject* customer : customers) {
+      const Color body = customer->GetComponent<engine::Visual>()->color;
+      if (std::abs(body.r - body.g) < 0.05f && std::abs(body.g - body.b) < 0.05f) continue;
+      ++*counted;
+      if (IsLike(picture.At(oracle.ScreenPointOf(customer->position())), body, 0.4f, 1.3f)) ++like;
+    }
+    return like;
+  };
+  int riders = 0, queued = 0;
+  const int ridersSeen = inTheirColours(c.OnTrainCustomerList, &riders);
+  const int queuedSeen = inTheirColours(c.QueueCustomerList, &queued);
+  EXPECT_GE(ridersSeen * 2, riders) << "riders in their colours";
+  EXPECT_GE(queuedSeen * 2, queued) << "queued customers in their colours";
+  EXPECT_GT(riders + queued, 0);
+
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+}
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/effects.h"
 #include "engine/localization.h"
 #include "engine/resources.h"
+#include "simulation/customer_controller.h"
 #include "simulation/game_component_types.h"
 #include "simulation/gym_camera_framing.h"
 #include "engine/scene.h"
@@ -526,6 +527,7 @@ TEST_F(ContentTest, CoasterSceneHasWhatItsRideUses) {
   GameObject* rider = Make("Prefabs/Customer");
   ASSERT_TRUE(seat && rider);
   EXPECT_NE(rider->GetComponent<engine::Visual>(), nullptr);  // the renderer the ride colours
+  EXPECT_NE(rider->GetComponent<Customer>(), nullptr);        // which colours it at random
   rider->SetParent(seat, false);
   rider->localPosition = Vec3(0, 2.5f, 0);
   rider->localScale = Vec3(1, 10, 1);

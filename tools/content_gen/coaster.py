@@ -23,8 +23,10 @@ def emit_coaster():
         box("Back", (0, 1.0, 0.5), (1.3, 6.0, 0.12), rgb(0.95, 0.80, 0.20)),
         box("Bar", (0, 2.0, -0.45), (1.2, 0.6, 0.08), STEEL),
     ]))
+    # The rider's Customer component colours its body at random when it starts.
     emit("Prefabs/Customer.json", node("Customer", components=[
-        visual("capsule", (0.5, 0.8, 0.5), rgb(0.5, 0.5, 0.5), offset=(0, -0.1, 0), part="body")], children=[
+        visual("capsule", (0.5, 0.8, 0.5), rgb(0.5, 0.5, 0.5), offset=(0, -0.1, 0), part="body"),
+        {"type": "Customer"}], children=[
         shape_node("Head", "sphere", (0.34, 0.34, 0.34), RIDER_LOOK["skin"], position=(0, 0.45, 0), part="head",
                    children=[box("EyeL", (-0.07, 0.03, 0.165), (0.05, 0.05, 0.02), BLACK),
                              box("EyeR", (0.07, 0.03, 0.165), (0.05, 0.05, 0.02), BLACK)])]))
@@ -33,7 +35,7 @@ def emit_coaster():
     for i in range(36):
         a = math.radians(i * 10)
         x, z = 5 * math.sin(a), -5 * math.cos(a)
-        track.append(box(f"Rail{i}", (x, 0.2, z), (0.9, 0.12, 0.3), rgb(0.55, 0.30, 0.85), rotation=(0, -i * 10 + 90, 0)))
+        track.append(box(f"Rail{i}", (x, 0.2, z), (0.9, 0.12, 0.3), rgb(0.55, 0.30, 0.85), rotation=(0, -i * 10, 0)))  # along the ring
         if i % 6 == 3:
             track.append(box(f"Pillar{i}", (x, -0.3, z), (0.2, 1.0, 0.2), DARK))
     scene = node("Coaster", children=[

@@ -8,7 +8,7 @@
 
 #include "app/desktop/desktop_modes.h"
 #include "app/desktop/desktop_window.h"
-#include "app/host/game_session.h"
+#include "app/host/played_scene.h"
 #include "engine/log.h"
 
 namespace desktop {
@@ -28,7 +28,7 @@ namespace {
 int64_t ClickFrame(double seconds) { return static_cast<int64_t>(std::ceil(seconds * kStepsPerSecond - 1e-9)); }
 }  // namespace
 
-void ClickSchedule::PressDue(int64_t frame, GameSession& session) {
+void ClickSchedule::PressDue(int64_t frame, PlayedScene& session) {
   while (next_ < clicks_.size() && ClickFrame(clicks_[next_].atSeconds) <= frame) {
     if (!session.PressControl(clicks_[next_].control))
       engine::log::Warn("no active screen control named " + clicks_[next_].control);

@@ -18,7 +18,7 @@
 #include "app/desktop/offscreen_target.h"
 #include "app/desktop/png_file.h"
 #include "app/desktop/portrait_fit.h"
-#include "app/host/game_session.h"
+#include "app/host/played_scene.h"
 #include "engine/scene.h"
 
 namespace desktop {
@@ -37,7 +37,7 @@ double MillisecondsSince(Clock::time_point start) {
 // The window, the session and the renderer of a capture run; false after printing why not.
 struct CaptureRun {
   DesktopWindow window;
-  std::unique_ptr<GameSession> session;
+  std::unique_ptr<PlayedScene> session;  // the scene --scene opens; it stays for the whole run
   FrameRenderer renderer;
 
   bool Start(const CommandLine& cl, HostSetup& setup, bool visible) {
@@ -53,7 +53,8 @@ struct CaptureRun {
       std::cerr << NoWindowMessage(error) << "\n";
       return false;
     }
-    session = GameSession::Create(setup.session, setup.settings, &error);
+    SceneChoice choice = SceneChoice::Gym;
+    if (ParseSceneChoice(cl.scene, &choice)) session = CreatePlayedScene(choice, setup, &error);
     if (!session) {
       std::cerr << "gym: " << error << "\n";
       return false;

@@ -7,7 +7,7 @@
 #include "app/host/command_line.h"
 #include "app/host/host_setup.h"
 
-class GameSession;
+class PlayedScene;
 
 namespace desktop {
 
@@ -25,7 +25,7 @@ class ClickSchedule {
  public:
   explicit ClickSchedule(std::vector<ScheduledClick> clicks);
   // Presses every click due at this frame (frames count from 0 at 60 a second).
-  void PressDue(int64_t frame, GameSession& session);
+  void PressDue(int64_t frame, PlayedScene& session);
   // The last frame a run must step so that every click is seen (at least `frames`).
   int64_t LastFrame(int64_t frames) const;
 

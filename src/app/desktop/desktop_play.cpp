@@ -5,6 +5,9 @@
 // Minimising the window, hiding it, losing the focus or the app going to the background pause
 // the game (the pause notification, and no stepping); coming back resumes it, without counting
 // the time away as one long frame. Closing the window runs the quit handling.
+//
+// The window plays the scene --scene opens; when that scene asks for another (the coaster's back
+// button asks for the gym), the switch happens between two frames and the held pointers are let go.
 #include <SDL.h>
 
 #include <chrono>
@@ -21,7 +24,7 @@
 #include "app/desktop/frame_stats.h"
 #include "app/desktop/portrait_fit.h"
 #include "app/desktop/sdl_audio.h"
-#include "app/host/game_session.h"
+#include "app/host/played_scene.h"
 #include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "engine/scene.h"
@@ -37,7 +40,7 @@ constexpr double kPausedRedraw = 0.1;          // seconds between redraws of a p
 constexpr size_t kOverlayFrames = 120;         // frames the frame-time overlay summarises
 
 // The check-in's development key: today's claim opens again. It has no other effect.
-void PressDevelopmentKey(GameSession& session) {
+void PressDevelopmentKey(PlayedScene& session) {
   if (engine::PreferencesStore* prefs = session.scene().services().prefs) prefs->SetInt("NewDay", 1);
   engine::log::Info("Development key: NewDay set to 1");
 }
@@ -52,8 +55,8 @@ struct WindowState {
 
 class PlayLoop {
  public:
-  PlayLoop(DesktopWindow& window, GameSession& session, FrameRenderer& renderer)
-      : window_(window), session_(session), renderer_(renderer) {}
+  PlayLoop(DesktopWindow& window, SceneSwitcher& scenes, FrameRenderer& renderer)
+      : window_(window), scenes_(scenes), renderer_(renderer) {}
 
   void Run() {
     auto last = Clock::now();
@@ -64,7 +67,7 @@ class PlayLoop {
       if (!state_.running) break;
       bool paused = state_.paused();
       if (paused != wasPaused) {
-        session_.Pause(paused);
+        scenes_.current().Pause(paused);
         if (paused) touches_.CancelAll();
         wasPaused = paused;
         last = Clock::now();  // the time away is not one long frame
@@ -79,12 +82,13 @@ class PlayLoop {
       float realDelta = std::chrono::duration<float>(now - last).count();
       last = now;
       const GameArea area = PortraitArea(window_.DrawableSize());
-      engine::Input& input = session_.scene().input();
+      engine::Input& input = scenes_.current().scene().input();
       input.SetScreenSize(static_cast<int>(area.size.x), static_cast<int>(area.size.y));
       pointer_.ApplyTo(input);
       touches_.ApplyTo(input);
-      session_.Frame(realDelta);
+      scenes_.current().Frame(realDelta);
       touches_.EndFrame();
+      if (!FollowSwitch(&last)) return;
       Draw();
       RecordFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
       window_.Swap();
@@ -92,16 +96,31 @@ class PlayLoop {
       double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
       if (spent < kFrameCap) SDL_Delay(static_cast<Uint32>((kFrameCap - spent) * 1000.0));
     }
-    session_.Quit();
+    scenes_.current().Quit();
   }
 
  private:
+  // False when the next scene could not be opened: the old one has quit, nothing is left to play.
+  bool FollowSwitch(Clock::time_point* last) {
+    std::string error;
+    if (scenes_.FollowSwitchRequest(&error)) {
+      touches_.CancelAll();
+      touches_.EndFrame();
+      pointer_ = PointerFeed();
+      *last = Clock::now();  // building the next scene is not one long frame of it
+      return true;
+    }
+    if (error.empty()) return true;
+    std::cerr << "gym: " << error << "\n";
+    return false;
+  }
+
   void Draw() {
     const engine::Vec2 window = window_.DrawableSize();
     const GameArea area = PortraitArea(window);
     const engine::Vec2 pixels = area.size;  // the overlay sits on the game's screen
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    renderer_.Render(session_.scene(), area, window);
+    renderer_.Render(scenes_.current().scene(), area, window);
     if (showFrameTimes_) {
       FrameTimeSummary s = Summarize(std::vector<double>(frameTimes_.begin(), frameTimes_.end()));
       char line[96];
@@ -172,7 +191,7 @@ class PlayLoop {
           break;
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
-          if (e.key.keysym.sym == SDLK_r) PressDevelopmentKey(session_);
+          if (e.key.keysym.sym == SDLK_r) PressDevelopmentKey(scenes_.current());
           if (e.key.keysym.sym == SDLK_F3) showFrameTimes_ = !showFrameTimes_;
           break;
         default: break;
@@ -181,7 +200,7 @@ class PlayLoop {
   }
 
   DesktopWindow& window_;
-  GameSession& session_;
+  SceneSwitcher& scenes_;
   FrameRenderer& renderer_;
   WindowState state_;
   PointerFeed pointer_;
@@ -209,21 +228,22 @@ int RunPlay(const CommandLine& cl, HostSetup& setup) {
   SdlAudio audio(setup.session.contentDir);
   audio.Open();
   setup.session.audio = &audio;
-  auto session = GameSession::Create(setup.session, setup.settings, &error);
-  if (!session) {
+  // Only a player at the window opens pages; the capture modes leave the opener empty.
+  setup.session.openUrl = [](const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) engine::log::Warn(std::string("Cannot open the page: ") + SDL_GetError());
+  };
+  SceneSwitcher scenes(setup);
+  SceneChoice choice = SceneChoice::Gym;
+  if (!ParseSceneChoice(cl.scene, &choice) || !scenes.Open(choice, &error)) {
     std::cerr << "gym: " << error << "\n";
     return 1;
   }
-  // Only a player at the window opens pages; the capture modes leave the opener empty.
-  session->scene().services().openUrl = [](const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) != 0) engine::log::Warn(std::string("Cannot open the page: ") + SDL_GetError());
-  };
   FrameRenderer renderer;
   if (!renderer.Init(setup.session.contentDir, &error)) {
     std::cerr << "gym: " << error << "\n";
     return 1;
   }
-  PlayLoop(window, *session, renderer).Run();
+  PlayLoop(window, scenes, renderer).Run();
   return 0;
 }
 

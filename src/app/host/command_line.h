@@ -32,6 +32,7 @@ struct CommandLine {
   int windowWidth = 0, windowHeight = 0;  // --size WxH: the window (or screenshot); 0: 540 × 960
   std::string exportSaveFile;  // --export-save: write the save there and exit
   std::string importSaveFile;  // --import-save: replace the save by that file's and exit
+  std::string scene = "gym";     // --scene gym|coaster: the scene a run opens
 };
 
 // The longest run --seconds and --click times accept: about 116 days of game time.

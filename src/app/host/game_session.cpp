@@ -105,6 +105,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   sceneServices.audio = audio;
   sceneServices.settings = &services->settings;
   sceneServices.http = services->http.get();
+  sceneServices.openUrl = options.openUrl;
   session->scene_ = std::make_unique<engine::Scene>(sceneServices);
   engine::Scene& scene = *session->scene_;
   scene.SetViewerFree(options.viewerFree);

@@ -2,6 +2,7 @@
 // One running game: the services, the scene, the gym scene and its manager. Both hosts (headless
 // and desktop) drive a session: they feed it input and frame time and read its trees.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ struct SessionOptions {
   bool connectToServer = false;  // the login and events go to the settings' server
   bool withAdsManager = true;    // the stand-in ads manager (tests may bring their own)
   bool viewerFree = false;       // no one looks or listens: skip what only a viewer would notice
+  std::function<void(const std::string&)> openUrl;  // opens a page for the player; empty: none
 };
 
 class GameSession {
