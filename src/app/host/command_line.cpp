@@ -51,6 +51,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--screenshot", cl.screenshotFile, "Write the frame after --seconds to a PNG file");
   app.add_option("--frame-stats", frameStats, "Render N frames and print frame-time statistics")
       ->check(CLI::PositiveNumber);
+  app.add_option("--ads", cl.adsViewer,
+                 "What the simulated viewer does with full-screen ads: watch, close or unavailable")
+      ->check(CLI::IsMember({"watch", "close", "unavailable"}));
   app.add_flag("--print-settings", cl.printSettings, "Print every setting with its value and exit");
   app.add_flag("--has-window", cl.hasWindowCheck, "Exit 0 when a window can be opened here");
 

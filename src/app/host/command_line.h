@@ -28,6 +28,7 @@ struct CommandLine {
   std::string serverUrl;
   std::string screenshotFile;
   std::optional<int> frameStats;
+  std::string adsViewer;  // --ads: watch, close or unavailable; empty: the setting ads.viewer
 };
 
 struct ParseResult {

@@ -28,7 +28,8 @@ struct SessionOptions {
   double clockOffsetSeconds = 0.0;     // the wall clock moved by this much (negative: back)
   engine::AudioSystem* audio = nullptr;  // injected audio backend; silent when null
   bool connectToServer = false;  // the login and events go to the settings' server
-  bool withAdsManager = true;    // the stand-in ads manager (tests may bring their own)
+  bool withAdsManager = true;    // the ads manager over the simulated networks (tests may bring their own)
+  bool playerClosesAds = false;  // the desktop window: the player's close button ends a full-screen ad
 };
 
 class GameSession {

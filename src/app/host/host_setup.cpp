@@ -19,6 +19,8 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
     setup->settings.Set("server.connect", "true");
   }
 
+  if (!cl.adsViewer.empty()) setup->settings.Set("ads.viewer", cl.adsViewer);
+
   const std::string& level = setup->settings.Get("log.level");
   auto parsed = engine::log::ParseLevel(level);
   if (!parsed) {
