@@ -138,7 +138,7 @@ void SimulatedAdScreen::RefreshViews() {
   auto describe = [this](const std::string& format) -> std::string {
     for (const char* network : {"direct", "mediation"}) {
       auto it = visibleViews_.find(ViewKey(network, format));
-      if (it != visibleViews_.end()) return std::string("Simulated ") + network + " " + format + " - " + it->second;
+      if (it != visibleViews_.end()) return std::string("Simulated ") + network + " " + format + "\n" + it->second;
     }
     return {};
   };

@@ -310,10 +310,8 @@ class SimulatedDirectBanner : public DirectBannerView {
     sim_->log->Append("direct", "create_view",
                       {{"format", "banner"}, {"unit", unitId_}, {"size", "standard"}, {"position", "bottom"}});
   }
-  ~SimulatedDirectBanner() override {
-    state_->destroyed = true;
-    if (sim_->screen) sim_->screen->SetViewVisible("direct", "banner", unitId_, false);
-  }
+  // The screen may be gone already (both go with the scene): a destroyed view touches nothing.
+  ~SimulatedDirectBanner() override { state_->destroyed = true; }
 
   void LoadAd() override {
     std::weak_ptr<DirectAdState> weak = state_;

@@ -8,7 +8,7 @@ const std::vector<SettingDefault>& AdSimulationSettingDefaults() {
   static const std::vector<SettingDefault> kRows = {
       {"ads.viewer", "watch",
        "what the simulated viewer does with a full-screen ad: watch (to the end), close (early) or unavailable "
-       "(no ad ever fills); the desktop window leaves closing to the player unless unavailable",
+       "(no ad ever fills); in the desktop window the player closes ads unless --ads is given",
        false},
       {"ads.rewarded_length_s", "15", "seconds a simulated rewarded ad runs before its reward is earned", false},
       {"ads.interstitial_length_s", "5", "seconds the simulated viewer watches an interstitial", false},

@@ -45,7 +45,7 @@ def full_screen_ad():
               text="Simulated advertisement", size=60, bold=True, color=AD_INK),
         icon("AdPicture", "chest_gold", rect(pos=(0, 90), size=(420, 420)), C["white"]),
         # Written by the game: network, format and unit of the ad on screen.
-        label("AdSourceText", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 220), size=(840, 140)), text="", size=40,
+        label("AdSourceText", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 220), size=(860, 140)), text="", size=32,
               color=C["soft"]),
         label("AdCountdownText", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 80), size=(840, 90)), text="", size=52,
               bold=True, color=rgb(0.85, 0.35, 0.10)),
@@ -59,7 +59,7 @@ def banner_strip():
               image=img("", rgb(0.08, 0.08, 0.10)), active=False, children=[
                   ui("AdBannerTag", rect(anchor=(0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(90, 56)), image=img("", AD_ACCENT),
                      children=[label("AdBannerTagLabel", rect(stretch=True), text="AD", size=34, bold=True, color=AD_INK)]),
-                  label("AdBannerText", rect(stretch=True), text="", size=34, color=C["white"])])
+                  label("AdBannerText", rect(stretch=True), text="", size=30, color=C["white"])])
 
 
 def medium_rectangle():

@@ -174,6 +174,7 @@ void GameSession::Quit() {
 
 bool GameSession::PressControl(const std::string& name) {
   engine::GameObject* control = gym_->objects.UICanvas->FindDeep(name);
+  if (!control && SimulatedAdScreen::instance) control = SimulatedAdScreen::instance->gameObject()->FindDeep(name);
   engine::Vec2 point;
   if (!control || !control->activeInHierarchy() || !engine::EventSystem::ScreenPointOfControl(control, &point))
     return false;

@@ -46,7 +46,8 @@ class GameSession {
   // what they change is in the final state.
   void Quit();
   // Presses the named screen control as a finger would: pointer down over its centre now and up
-  // at the next frame. False when no active control of that name is on screen.
+  // at the next frame. False when no active control of that name is on screen (the game's
+  // screen, then the ad screen).
   bool PressControl(const std::string& name);
 
   engine::Scene& scene() { return *scene_; }
