@@ -31,6 +31,7 @@ std::optional<AdServices> CreateAdServices(engine::Scene& scene, const AdService
       managerObject->AddComponent<SdkAdsManager>(MakeSimulatedMediationSdk(simulation), std::move(direct));
   // The loader shares the manager's direct SDK, which lives as long as the manager's object.
   services.nativeLoader = scene.CreateObject("NativeAdLoader", managerObject)->AddComponent<NativeAdLoader>(directSdk);
+  services.simulation = simulation;
   return services;
 }
 

@@ -31,6 +31,7 @@ struct AdServices {
   SimulatedAdScreen* screen = nullptr;
   SdkAdsManager* manager = nullptr;
   NativeAdLoader* nativeLoader = nullptr;
+  std::shared_ptr<AdSimulation> simulation;  // what both networks share (tests change its settings)
 };
 
 // None, with a message, when the native products file does not read.

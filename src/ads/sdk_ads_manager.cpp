@@ -310,7 +310,9 @@ void SdkAdsManager::StartReward() {
   if (rewardedPaidSerial_ == showSerial_) return;  // this show's reward is already on its way
   rewardedPaidSerial_ = showSerial_;
   scene().routines().StartDelayed(gameObject()->id(), "StartReward", kRewardDelay, [this] {
-    if (onAdResult) onAdResult();
+    if (!onAdResult) return;
+    ++rewardCallbacksRun;
+    onAdResult();
   });
 }
 

@@ -18,6 +18,8 @@ struct GameOptions {
   uint64_t seed = 7;
   std::function<void(engine::PreferencesStore&)> prepareStore;  // runs before the game loads
   bool withAdsManager = false;  // tests that need ads create the stand-in themselves
+  std::function<void(engine::Settings&)> prepareSettings;  // runs before the game is created
+  std::string dataDir;  // where the SDK event log goes; empty: nowhere (the store stays in memory)
 };
 
 class TestGame {

@@ -240,5 +240,8 @@ nlohmann::json GameSession::Report() const {
       {"IsShakeActive", s.IsShakeActive},
       {"totalAdsCount", SdkAdsManager::_totalAdsCount},
       {"adsShown", AdsShownReport()},
+      {"adRewardsPaid", AdsManager::instance && dynamic_cast<SdkAdsManager*>(AdsManager::instance)
+                            ? dynamic_cast<SdkAdsManager*>(AdsManager::instance)->rewardCallbacksRun
+                            : 0},
   };
 }
