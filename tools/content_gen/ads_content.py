@@ -63,13 +63,15 @@ def banner_strip():
 
 
 def medium_rectangle():
-    return ui("AdMRec", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 170), size=(700, 560)),
+    # Above the banner strip and below the panels' windows, so it covers none of their buttons.
+    return ui("AdMRec", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 160), size=(620, 260)),
               image=img("panel_window", AD_PAPER), active=False, children=[
                   ui("AdMRecTag", rect(anchor=(0, 1), pivot=(0, 1), pos=(20, -20), size=(90, 56)), image=img("", AD_ACCENT),
                      children=[label("AdMRecTagLabel", rect(stretch=True), text="AD", size=34, bold=True, color=AD_INK)]),
-                  icon("AdMRecPicture", "gems_pile", rect(pos=(0, 40), size=(280, 280)), C["white"]),
-                  label("AdMRecText", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 30), size=(660, 110)), text="",
-                        size=32, color=AD_INK)])
+                  icon("AdMRecPicture", "gems_pile", rect(anchor=(0, 0.5), pivot=(0, 0.5), pos=(130, 10), size=(160, 160)),
+                       C["white"]),
+                  label("AdMRecText", rect(anchor=(1, 0.5), pivot=(1, 0.5), pos=(-20, 0), size=(310, 200)), text="",
+                        size=28, color=AD_INK)])
 
 
 def ad_screen():
