@@ -99,12 +99,16 @@ struct Click {
 // The game as the gym binary runs it, in-process: where its layout and camera put things.
 class LayoutOracle {
  public:
-  bool Start(const std::vector<Click>& clicks, double seconds, std::string* error) {
+  bool Start(const std::vector<Click>& clicks, double seconds, const std::vector<std::string>& overrides,
+             std::string* error) {
     SessionOptions options;
     options.contentDir = std::string(GYM_SOURCE_DIR) + "/content";
     options.inMemoryStore = true;
     options.seed = 1;
-    session_ = GameSession::Create(options, engine::Settings(), error);
+    engine::Settings settings;
+    for (const std::string& row : overrides)
+      if (!settings.Override(row, error)) return false;
+    session_ = GameSession::Create(options, settings, error);
     if (!session_) return false;
     auto clickFrame = [](double t) { return static_cast<int64_t>(std::ceil(t * kStepsPerSecond - 1e-9)); };
     int64_t frames = std::max<int64_t>(1, std::llround(seconds * kStepsPerSecond));
@@ -120,7 +124,9 @@ class LayoutOracle {
 
   engine::GameObject* Control(const std::string& name) const {
     engine::GameObject* canvas = session_->scene().Find("Gym/UICanvas");
-    return canvas ? canvas->FindDeep(name) : nullptr;
+    engine::GameObject* control = canvas ? canvas->FindDeep(name) : nullptr;
+    engine::GameObject* ads = session_->scene().Find("AdServices");  // the ad screen's canvas
+    return control ? control : ads ? ads->FindDeep(name) : nullptr;
   }
 
   // What the image of a control shows: its colour, greyed when its button is off, over the
@@ -183,6 +189,7 @@ struct ScreenshotCase {
   std::vector<ShownControl> controlsIfActive;
   std::vector<const char*> controlsDimmed;   // active, but under the tutorial's dark mask
   bool floorVisible;                         // nothing covers the gym's floor
+  std::vector<std::string> settings;         // --set KEY=VALUE for the run
 };
 
 void PrintTo(const ScreenshotCase& c, std::ostream* os) { *os << c.name; }
@@ -206,6 +213,7 @@ class DesktopScreenshot : public ::testing::TestWithParam<ScreenshotCase> {
                           " --seconds " + std::to_string(seconds) + " --data-dir " + Quoted((dir_ / "data").string()) +
                           " --content " + Quoted(std::string(GYM_SOURCE_DIR) + "/content");
     for (const Click& click : c.clicks) command += " --click " + click.control + "@" + std::to_string(click.atSeconds);
+    for (const std::string& row : c.settings) command += " --set " + Quoted(row);
     command += " > " + Quoted((dir_ / "log.txt").string()) + " 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -246,7 +254,7 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
 
   LayoutOracle oracle;
   std::string error;
-  ASSERT_TRUE(oracle.Start(c.clicks, seconds, &error)) << error;
+  ASSERT_TRUE(oracle.Start(c.clicks, seconds, c.settings, &error)) << error;
 
   auto rectOf = [&](const char* name) -> const engine::RectTransform* {
     engine::GameObject* control = oracle.Control(name);
@@ -329,7 +337,25 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {{"SettingPanelWindow", 0.3f}, {"SettingPanelTitleBar", 0.4f}, {"CloseSettingPanelButton", 0.4f}},
                        {},
-                       false}),
+                       false},
+        // A rewarded ad from the floating coin covers the screen: the simulated ad's card, its
+        // label and the close button, greyed until the ad has run its length.
+        ScreenshotCase{"FullScreenAd",
+                       124.0,
+                       {{"ADFloatingButton", 118.0}},
+                       {{"AdFullScreen", 0.2f}, {"AdCard", 0.3f}, {"AdTag", 0.5f}, {"AdCloseButton", 0.3f}},
+                       {},
+                       {},
+                       false},
+        // The direct network's banner, a strip along the bottom of the screen.
+        ScreenshotCase{"Banner",
+                       5.0,
+                       {},
+                       {{"AdBanner", 0.4f}, {"AdBannerTag", 0.5f}, {"TicketButton", 0.4f}},
+                       {},
+                       {},
+                       true,
+                       {"ads.direct.banner.fill=1"}}),
     [](const ::testing::TestParamInfo<ScreenshotCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
