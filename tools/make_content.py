@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game's content files under content/: the gym scene, the part scenes of the four
 worlds, the equipment, customer, car and effect prefabs, the main screen, the roller-coaster
-scene and the English texts. The pieces live in tools/content_gen/.
+scene, the ad screen, the native ads' made-up products and the English texts. The pieces live
+in tools/content_gen/.
 
 The gym is art, but its layout is not free: the routes of the customers (door -> path points ->
 slot, slot -> path points -> exits) are fixed tables of the game, so the floor plans
@@ -24,6 +25,7 @@ CONTENT = ROOT / "content"
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
+from content_gen.ads_content import NATIVE_PRODUCTS, ad_screen  # noqa: E402
 from content_gen.coaster import emit_coaster  # noqa: E402
 from content_gen.figures import emit_cars, emit_customers, emit_effects  # noqa: E402
 from content_gen.gym_parts import PARTS, emit_equipment, emit_part_scenes, emit_props, prop_footprints  # noqa: E402
@@ -33,7 +35,7 @@ from content_gen.layout import check_routes  # noqa: E402
 from content_gen.nodes import OUTPUTS, emit  # noqa: E402
 from content_gen.texts import TEXTS, terms_in  # noqa: E402
 
-GENERATED_FOLDERS = ("Prefabs", "Scenes", "UI", "localization")
+GENERATED_FOLDERS = ("Prefabs", "Scenes", "UI", "localization", "Ads")
 
 
 def build():
@@ -47,6 +49,8 @@ def build():
     emit("Scenes/Gym.json", gym_scene())
     screen = gym_screen()
     emit("UI/GymScreen.json", screen)
+    emit("UI/AdScreen.json", ad_screen())
+    emit("Ads/NativeAds.json", NATIVE_PRODUCTS)
     emit_coaster()
     terms = set()
     for rel, text in OUTPUTS.items():

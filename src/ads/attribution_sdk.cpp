@@ -73,6 +73,7 @@ void SdkEventLog::Append(std::string_view sdk, std::string_view call, nlohmann::
   line["seq"] = ++sequence_;
   if (clock_) line["utc"] = IsoUtc(clock_->UtcNow());
   if (time_) line["game_time"] = time_->time;
+  if (time_) line["real_time"] = time_->unscaledTime;  // runs on under a full-screen ad, game time stands
   line["sdk"] = sdk;
   line["call"] = call;
   if (fields.is_object())

@@ -5,7 +5,7 @@
 // in the data directory, so a person or a test can read what the game reported and when.
 //
 // One line per call, fields in this order:
-//   {"seq":1,"utc":"2024-03-07T17:05:09.000Z","game_time":12.5,"sdk":"conversion",
+//   {"seq":1,"utc":"2024-03-07T17:05:09.000Z","game_time":12.5,"real_time":12.5,"sdk":"conversion",
 //    "call":"event","name":"WORLD2_Level20","values":{"WORLD2_Level20":"1"}}
 // Keys are never written; a call that takes one records "key_fingerprint", the first 16 hex
 // digits of the key's SHA-256.

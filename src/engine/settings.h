@@ -28,13 +28,17 @@ struct SettingDefault {
   SettingKind kind = SettingKind::Text;
 };
 
-// The documented defaults, one table for the whole program: the engine's rows followed by
-// NetSettingDefaults().
+// The documented defaults, one table for the whole program: the engine's rows, then
+// AdSimulationSettingDefaults(), then NetSettingDefaults().
 const std::vector<SettingDefault>& SettingDefaults();
 
 // The server-link rows (server address, message key, ad unit ids, SDK keys, serializer key);
 // defined in settings_defaults_net.cpp.
 const std::vector<SettingDefault>& NetSettingDefaults();
+
+// The simulated ad networks' rows (fill, latency, errors, ad lengths, the simulated viewer);
+// defined in settings_defaults_ads.cpp.
+const std::vector<SettingDefault>& AdSimulationSettingDefaults();
 
 // The reference table of docs/settings.md, in Markdown: one row per key in table order with its
 // default (secrets shown as "*(secret)*") and its doc line.

@@ -29,6 +29,8 @@ const std::vector<SettingDefault>& EngineSettingDefaults() {
 const std::vector<SettingDefault>& SettingDefaults() {
   static const std::vector<SettingDefault> kAll = [] {
     std::vector<SettingDefault> rows = EngineSettingDefaults();
+    const std::vector<SettingDefault>& ads = AdSimulationSettingDefaults();
+    rows.insert(rows.end(), ads.begin(), ads.end());
     const std::vector<SettingDefault>& net = NetSettingDefaults();
     rows.insert(rows.end(), net.begin(), net.end());
     return rows;

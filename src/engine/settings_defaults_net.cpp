@@ -29,8 +29,6 @@ const std::vector<SettingDefault>& NetSettingDefaults() {
       {"conversion.dev_key", "SimConversionDevKey000",
        "conversion SDK developer key, 22 letters and digits", true},
       // ---- ad SDKs ----
-      {"ads.simulated_rewarded_ready", "true",
-       "the stand-in ads manager always has a rewarded ad ready (false: never)", false, SettingKind::Flag},
       {"ads.mediation_sdk_key",
        "SimulatedMediationSdkKey00000000000000000000000000000000000000000000000000000000000000",
        "mediation SDK key, 86 letters and digits", true},

@@ -26,9 +26,13 @@ std::optional<NetworkObjects> CreateNetworkObjects(engine::Scene& scene, const N
   objects.sdkEventLogPath =
       setup.dataDir.empty() ? std::string()
                             : (std::filesystem::path(setup.dataDir) / kSdkEventLogFileName).string();
-  auto sdkLog = std::make_shared<SdkEventLog>(objects.sdkEventLogPath.empty() ? std::string("/dev/null")
-                                                                              : objects.sdkEventLogPath,
-                                              services.clock, &scene.time());
+  std::shared_ptr<SdkEventLog> sdkLog = setup.sdkLog;
+  if (sdkLog)
+    objects.sdkEventLogPath = sdkLog->path();
+  else
+    sdkLog = std::make_shared<SdkEventLog>(objects.sdkEventLogPath.empty() ? std::string("/dev/null")
+                                                                           : objects.sdkEventLogPath,
+                                           services.clock, &scene.time());
 
   engine::GameObject* root = scene.CreateObject("NetworkServices");
   scene.KeepAcrossLoads(root);

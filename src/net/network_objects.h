@@ -6,6 +6,7 @@
 // The scene's services must hold settings, prefs, clock, random and http. The host then calls
 // http->DeliverCompleted() at the start of every frame, before Scene::Frame, and may wait for
 // replies in flight before it exits with http->DeliverUntilIdle(budget).
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,10 +21,12 @@ class PBRequestManager;
 class PhpMessageScript;
 class RequestLoginData;
 class RequestSendEvent;
+class SdkEventLog;
 
 struct NetworkSetup {
   std::string dataDir;            // the advertising id and the SDK event log live here
   bool withLoginManager = false;  // the second start-up login; it takes the gate's replies
+  std::shared_ptr<SdkEventLog> sdkLog;  // shared with the ad networks; null: one of its own
 };
 
 struct NetworkObjects {

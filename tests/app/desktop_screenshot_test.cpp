@@ -123,14 +123,18 @@ struct Click {
 class LayoutOracle {
  public:
   bool Start(const std::vector<Click>& clicks, double seconds, Vec2 screen, uint64_t seed,
-             const std::function<void(engine::PreferencesStore&)>& prepare, std::string* error) {
+             const std::function<void(engine::PreferencesStore&)>& prepare,
+             const std::vector<std::string>& overrides, std::string* error) {
     SessionOptions options;
     options.contentDir = std::string(GYM_SOURCE_DIR) + "/content";
     store_ = engine::MakeMemoryPreferencesStore();
     if (prepare) prepare(*store_);
     options.store = store_.get();
     options.seed = seed;
-    session_ = GameSession::Create(options, engine::Settings(), error);
+    engine::Settings settings;
+    for (const std::string& row : overrides)
+      if (!settings.Override(row, error)) return false;
+    session_ = GameSession::Create(options, settings, error);
     if (!session_) return false;
     auto clickFrame = [](double t) { return static_cast<int64_t>(std::ceil(t * kStepsPerSecond - 1e-9)); };
     int64_t frames = std::max<int64_t>(1, std::llround(seconds * kStepsPerSecond));
@@ -146,7 +150,9 @@ class LayoutOracle {
 
   engine::GameObject* Control(const std::string& name) const {
     engine::GameObject* canvas = session_->scene().Find("Gym/UICanvas");
-    return canvas ? canvas->FindDeep(name) : nullptr;
+    engine::GameObject* control = canvas ? canvas->FindDeep(name) : nullptr;
+    engine::GameObject* ads = session_->scene().Find("AdServices");  // the ad screen's canvas
+    return control ? control : ads ? ads->FindDeep(name) : nullptr;
   }
 
   // What the image of a control shows: its colour, greyed when its button is off, over the
@@ -217,6 +223,7 @@ struct ScreenshotCase {
   uint64_t seed = 1;
   // The save the game starts from (a new game when empty), written before both runs start.
   std::function<void(engine::PreferencesStore&)> prepare = nullptr;
+  std::vector<std::string> settings;         // --set KEY=VALUE for the run
 };
 
 void PrintTo(const ScreenshotCase& c, std::ostream* os) { *os << c.name; }
@@ -249,6 +256,7 @@ class DesktopScreenshot : public ::testing::TestWithParam<ScreenshotCase> {
                           " --content " + Quoted(std::string(GYM_SOURCE_DIR) + "/content") + " --size " +
                           std::to_string(static_cast<int>(c.window.x)) + "x" + std::to_string(static_cast<int>(c.window.y));
     for (const Click& click : c.clicks) command += " --click " + click.control + "@" + std::to_string(click.atSeconds);
+    for (const std::string& row : c.settings) command += " --set " + Quoted(row);
     command += " > " + Quoted((dir_ / "log.txt").string()) + " 2>&1";
     // xvfb-run -a picks a free display by looking, so two starting at once can pick the same one
     // and one of them fails to start or is left without a display: that is the machine, not the
@@ -315,7 +323,7 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
 
   LayoutOracle oracle;
   std::string error;
-  ASSERT_TRUE(oracle.Start(c.clicks, seconds, c.areaSize, c.seed, c.prepare, &error)) << error;
+  ASSERT_TRUE(oracle.Start(c.clicks, seconds, c.areaSize, c.seed, c.prepare, c.settings, &error)) << error;
 
   auto rectOf = [&](const char* name) -> const engine::RectTransform* {
     engine::GameObject* control = oracle.Control(name);
@@ -503,7 +511,30 @@ INSTANTIATE_TEST_SUITE_P(
                        true,
                        {300.0f, 900.0f},
                        {0.0f, 183.0f},
-                       {300.0f, 533.0f}}),
+                       {300.0f, 533.0f}},
+        // A rewarded ad from the floating coin covers the screen: the simulated ad's card, its
+        // label and the close button, greyed until the ad has run its length.
+        ScreenshotCase{"FullScreenAd",
+                       124.0,
+                       {{"ADFloatingButton", 118.0}},
+                       {{"AdFullScreen", 0.2f}, {"AdCard", 0.3f}, {"AdTag", 0.5f}, {"AdCloseButton", 0.3f}},
+                       {},
+                       {},
+                       false},
+        // The direct network's banner, a strip along the bottom of the screen.
+        ScreenshotCase{"Banner",
+                       5.0,
+                       {},
+                       {{"AdBanner", 0.4f}, {"AdBannerTag", 0.5f}, {"TicketButton", 0.4f}},
+                       {},
+                       {},
+                       true,
+                       {540.0f, 960.0f},
+                       {0.0f, 0.0f},
+                       {540.0f, 960.0f},
+                       1,
+                       nullptr,
+                       {"ads.direct.banner.fill=1"}}),
     [](const ::testing::TestParamInfo<ScreenshotCase>& info) { return std::string(info.param.name); });
 
 // ---- the roller-coaster scene ----

@@ -162,7 +162,7 @@ TEST(SettingsValidate, EveryValueMustReadAsItsKind) {
   };
   const Case cases[] = {
       {"server.connect", "true", true},          {"server.connect", "0", true},
-      {"server.connect", "yes", false},          {"ads.simulated_rewarded_ready", "", false},
+      {"server.connect", "yes", false},          {"headless.viewer_free", "", false},
       {"http.total_timeout_s", "2.5", true},     {"http.total_timeout_s", "3600", true},
       {"http.total_timeout_s", "0", false},      {"http.total_timeout_s", "-1", false},
       {"http.total_timeout_s", "1e300", false},  {"http.connect_timeout_s", "nan", false},

@@ -34,6 +34,8 @@ TestGame::TestGame(GameOptions options)
   sessionOptions.clock = &clock_;
   sessionOptions.withAdsManager = options.withAdsManager;
   sessionOptions.viewerFree = options.viewerFree;
+  sessionOptions.dataDir = options.dataDir;
+  if (options.prepareSettings) options.prepareSettings(settings_);
   std::string error;
   session_ = GameSession::Create(sessionOptions, settings_, &error);
   if (!session_) throw std::runtime_error("the test game did not start: " + error);

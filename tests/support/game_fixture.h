@@ -19,6 +19,8 @@ struct GameOptions {
   std::function<void(engine::PreferencesStore&)> prepareStore;  // runs before the game loads
   bool withAdsManager = false;  // tests that need ads create the stand-in themselves
   bool viewerFree = false;      // skip what only a viewer would notice, as headless runs do
+  std::function<void(engine::Settings&)> prepareSettings;  // runs before the game is created
+  std::string dataDir;  // where the SDK event log goes; empty: nowhere (the store stays in memory)
 };
 
 class TestGame {

@@ -3,6 +3,7 @@
 import math
 from .nodes import *  # noqa: F401,F403
 from .screen_kit import *  # noqa: F401,F403
+from .ads_content import native_ad_block
 
 
 # The main screen ("UI/GymScreen"): a portrait canvas. Later siblings draw on top: the HUD, the
@@ -213,7 +214,7 @@ def level_up_panel():
         caption_button("LevelUpCollectButton", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 50), size=(360, 120)), "button_orange",
                        C["orange"], "Collect"),
         close_button("CloseLevelUpPanelButton"),
-    ])
+    ], extra=[native_ad_block("LevelUp")])
 
 
 def setting_panel():
@@ -247,7 +248,7 @@ def offline_panel():
         caption_button("OffLineCollectButton", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 50), size=(360, 120)), "button_orange",
                        C["orange"], "Collect"),
         close_button("OffLineRewardCloseButton"),
-    ])
+    ], extra=[native_ad_block("OffLine")])
 
 
 def world_panel():

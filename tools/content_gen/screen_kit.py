@@ -102,14 +102,15 @@ def close_button(name):
                   children=[label(name + "Label", rect(stretch=True), text="X", size=56, bold=True)])
 
 
-def panel(name, size, title_term, children, window_color=None):
-    """A hidden full-screen panel: a dimmed backdrop that takes every press, a window, a title."""
+def panel(name, size, title_term, children, window_color=None, extra=None):
+    """A hidden full-screen panel: a dimmed backdrop that takes every press, a window, a title;
+    `extra` nodes sit on the backdrop beside the window (a native ad below it)."""
     window = ui(name + "Window", rect(size=size), image=img("panel_window", window_color or C["window"]),
                 children=[ui(name + "TitleBar", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, 0), size=(size[0], 130)),
                              image=img("panel_title", C["title"]),
                              children=[label(name + "Title", rect(stretch=True), term=title_term, size=60, bold=True)])]
                 + children)
-    return ui(name, rect(stretch=True), image=img("", C["dim"]), active=False, children=[window])
+    return ui(name, rect(stretch=True), image=img("", C["dim"]), active=False, children=[window] + (extra or []))
 
 
 def glow(name, size=600, color=None, y=0):

@@ -69,6 +69,8 @@ int RunDesktop(const CommandLine& cl) {
     std::cerr << "gym: " << error << "\n";
     return 2;
   }
+  // In the window the player closes full-screen ads; --ads hands that to the simulated viewer.
+  setup.session.playerClosesAds = cl.adsViewer.empty();
   int code = 0;
   if (!cl.screenshotFile.empty()) code = desktop::RunScreenshot(cl, setup);
   else if (cl.frameStats) code = desktop::RunFrameStats(cl, setup);

@@ -217,7 +217,10 @@ void UiRenderer::DrawTree(const engine::GameObject& object, const Node& node, fl
 void UiRenderer::DrawImage(const engine::GameObject& object, const Node& node) {
   const auto* image = object.GetComponent<engine::Image>();
   if (!image || !image->enabled) return;
-  const SpriteLook look = LookOfSprite(image->sprite);
+  // A material's main texture stands in for the sprite (a native ad's icon and image).
+  const std::string& sprite =
+      image->material && !image->material->mainTexture.empty() ? image->material->mainTexture : image->sprite;
+  const SpriteLook look = LookOfSprite(sprite);
   Color color = image->color * look.base;
   float shine = 0.0f;
   float fill = FillCode(image->fillMethod);
@@ -252,7 +255,7 @@ void UiRenderer::DrawImage(const engine::GameObject& object, const Node& node) {
                       : fill == 3.0f                       ? UiProgram::RoundFill
                       : look.picture                       ? UiProgram::Textured
                                                            : UiProgram::Shape;
-  AddQuad(program, corners, style, look.picture ? atlas_.Region(image->sprite) : atlas_.White());
+  AddQuad(program, corners, style, look.picture ? atlas_.Region(sprite) : atlas_.White());
 }
 
 void UiRenderer::DrawText(const engine::GameObject& object, const Node& node, float canvasScale) {

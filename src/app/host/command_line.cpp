@@ -101,6 +101,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--size", sizeText, "Window (and screenshot) size in pixels, WxH")->default_str("540x960");
   app.add_option("--scene", cl.scene, "Scene to open: gym (the game) or coaster (the roller-coaster)")
       ->check(CLI::IsMember({"gym", "coaster"}));
+  app.add_option("--ads", cl.adsViewer,
+                 "What the simulated viewer does with full-screen ads: watch, close or unavailable")
+      ->check(CLI::IsMember({"watch", "close", "unavailable"}));
   app.add_flag("--print-settings", cl.printSettings, "Print every setting with its value and exit");
   app.add_flag("--has-window", cl.hasWindowCheck, "Exit 0 when a window can be opened here");
   app.add_flag("--list-controls", cl.listControls, "Print the screen controls --click can press and exit");

@@ -33,6 +33,7 @@ struct CommandLine {
   std::string exportSaveFile;  // --export-save: write the save there and exit
   std::string importSaveFile;  // --import-save: replace the save by that file's and exit
   std::string scene = "gym";     // --scene gym|coaster: the scene a run opens
+  std::string adsViewer;  // --ads: watch, close or unavailable; empty: the setting ads.viewer
 };
 
 // The longest run --seconds and --click times accept: about 116 days of game time.

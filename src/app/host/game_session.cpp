@@ -5,7 +5,10 @@
 #include <filesystem>
 
 #include "ads/anti_cheating_helper.h"
-#include "ads/minimal_ads_manager.h"
+#include "ads/ad_services.h"
+#include "ads/attribution_sdk.h"
+#include "ads/sdk_ads_manager.h"
+#include "ads/simulated_ad_screen.h"
 #include "engine/audio.h"
 #include "engine/http.h"
 #include "engine/localization.h"
@@ -116,10 +119,29 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   // game looks at the pointer; then the services the gym calls; the gym last.
   scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
   scene.CreateObject("TimeManager")->AddComponent<TimeManager>();
-  if (options.connectToServer && !CreateNetworkObjects(scene, NetworkSetup{options.dataDir}, error)) return nullptr;
+  // The attribution and the ad simulations write one event log.
+  auto sdkLog = std::make_shared<SdkEventLog>(
+      options.dataDir.empty() ? std::string("/dev/null")
+                              : (std::filesystem::path(options.dataDir) / kSdkEventLogFileName).string(),
+      clock, &scene.time());
+  NetworkSetup networkSetup{options.dataDir};
+  networkSetup.sdkLog = sdkLog;
+  if (options.connectToServer && !CreateNetworkObjects(scene, networkSetup, error)) return nullptr;
   CreateSoundManager(scene);
-  if (options.withAdsManager)
-    CreateMinimalAdsManager(scene, services->settings.GetBool("ads.simulated_rewarded_ready"));
+  if (options.withAdsManager) {
+    AdServicesSetup ads;
+    ads.log = sdkLog;
+    ads.seed = options.seed;
+    std::string adError;
+    ads.simulation = AdSimulationSettings::FromSettings(services->settings, &adError);
+    if (!adError.empty()) {
+      *error = adError;
+      return nullptr;
+    }
+    ads.playerCloses = options.playerClosesAds;
+    ads.nativeProductsFile = options.contentDir + "/Ads/NativeAds.json";
+    if (!CreateAdServices(scene, ads, error)) return nullptr;
+  }
 
   engine::GameObject* gymRoot = services->resources->Instantiate(scene, "Scenes/Gym");
   if (!gymRoot) {
@@ -130,6 +152,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   session->gym_ = AttachGymSceneManager(*gymRoot, error);
   if (!session->gym_) return nullptr;
   gymRoot->AddComponent<SaveGuard>()->Bind(session->gym_->screen.SaveWarning, session->gym_->screen.SaveWarningText);
+  if (options.withAdsManager) AttachNativeAdPanels(session->gym_->objects.UICanvas);
   return session;
 }
 
@@ -157,6 +180,7 @@ void GameSession::Quit() {
 
 bool GameSession::PressControl(const std::string& name) {
   engine::GameObject* control = gym_->objects.UICanvas->FindDeep(name);
+  if (!control && SimulatedAdScreen::instance) control = SimulatedAdScreen::instance->gameObject()->FindDeep(name);
   engine::Vec2 point;
   if (!control || !control->activeInHierarchy() || !engine::EventSystem::ScreenPointOfControl(control, &point))
     return false;
@@ -168,6 +192,21 @@ bool GameSession::PressControl(const std::string& name) {
 bool GameSession::HasControl(const std::string& name) const {
   return gym_->objects.UICanvas->FindDeep(name) != nullptr;
 }
+
+namespace {
+
+// Full-screen ads shown in this run: {"direct": {"rewarded": 2}, ...}.
+nlohmann::json AdsShownReport() {
+  nlohmann::json shown = nlohmann::json::object();
+  if (!SimulatedAdScreen::instance) return shown;
+  for (const auto& [key, count] : SimulatedAdScreen::instance->shownCounts) {
+    const size_t slash = key.find('/');
+    shown[key.substr(0, slash)][key.substr(slash + 1)] = count;
+  }
+  return shown;
+}
+
+}  // namespace
 
 nlohmann::json GameSession::Report() const {
   const GymSceneManager& g = *gym_;
@@ -209,5 +248,10 @@ nlohmann::json GameSession::Report() const {
       {"IsFloatShowing", g.IsFloatShowing},
       {"IsSoundActive", s.IsSoundActive},
       {"IsShakeActive", s.IsShakeActive},
+      {"totalAdsCount", SdkAdsManager::_totalAdsCount},
+      {"adsShown", AdsShownReport()},
+      {"adRewardsPaid", AdsManager::instance && dynamic_cast<SdkAdsManager*>(AdsManager::instance)
+                            ? dynamic_cast<SdkAdsManager*>(AdsManager::instance)->rewardCallbacksRun
+                            : 0},
   };
 }

@@ -29,9 +29,10 @@ struct SessionOptions {
   double clockOffsetSeconds = 0.0;     // the wall clock moved by this much (negative: back)
   engine::AudioSystem* audio = nullptr;  // injected audio backend; silent when null
   bool connectToServer = false;  // the login and events go to the settings' server
-  bool withAdsManager = true;    // the stand-in ads manager (tests may bring their own)
+  bool withAdsManager = true;    // the ads manager over the simulated networks (tests may bring their own)
   bool viewerFree = false;       // no one looks or listens: skip what only a viewer would notice
   std::function<void(const std::string&)> openUrl;  // opens a page for the player; empty: none
+  bool playerClosesAds = false;  // the desktop window: the player's close button ends a full-screen ad
 };
 
 class GameSession {
@@ -48,7 +49,8 @@ class GameSession {
   // what they change is in the final state.
   void Quit();
   // Presses the named screen control as a finger would: pointer down over its centre now and up
-  // at the next frame. False when no active control of that name is on screen.
+  // at the next frame. False when no active control of that name is on screen (the game's
+  // screen, then the ad screen).
   bool PressControl(const std::string& name);
   // Whether the screen holds a control of that name, shown or not.
   bool HasControl(const std::string& name) const;

@@ -46,13 +46,27 @@ int RunHeadless(const CommandLine& cl) {
   auto clickFrame = [](double t) { return static_cast<int64_t>(std::ceil(t * kFramesPerSecond - 1e-9)); };
   int64_t lastFrame = frames;
   if (!clicks.empty()) lastFrame = std::max(lastFrame, clickFrame(clicks.back().atSeconds) + 2);
-  for (int64_t frame = 0; frame < lastFrame; ++frame) {
-    while (nextClick < clicks.size() && clickFrame(clicks[nextClick].atSeconds) <= frame) {
-      if (!session->PressControl(clicks[nextClick].control))
-        engine::log::Warn("no active screen control named " + clicks[nextClick].control);
-      ++nextClick;
+  // Frames under a full-screen ad stand the game still (time scale 0): they do not count, so a
+  // run covers its seconds of game time and clicks land at their game times whatever ads show.
+  // The bound only guards against an ad that never ends.
+  const int64_t maxStillFrames = lastFrame * 4 + 60 * 3600;
+  int64_t stillFrames = 0;
+  for (int64_t frame = 0; frame < lastFrame;) {
+    const bool gameRuns = session->scene().time().timeScale > 0.0f;
+    if (gameRuns) {
+      while (nextClick < clicks.size() && clickFrame(clicks[nextClick].atSeconds) <= frame) {
+        if (!session->PressControl(clicks[nextClick].control))
+          engine::log::Warn("no active screen control named " + clicks[nextClick].control);
+        ++nextClick;
+      }
     }
     session->Frame(dt);
+    if (gameRuns) {
+      ++frame;
+    } else if (++stillFrames > maxStillFrames) {
+      engine::log::Warn("a full-screen ad never ended; the run stops here");
+      break;
+    }
   }
   session->Quit();
   if (cl.reportJson) std::cout << session->Report().dump() << std::endl;

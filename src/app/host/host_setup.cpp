@@ -18,6 +18,7 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
     setup->settings.Set("server.connect", "true");
   }
 
+  if (!cl.adsViewer.empty()) setup->settings.Set("ads.viewer", cl.adsViewer);
   if (!setup->settings.Validate(error)) return false;
 
   const std::string& level = setup->settings.Get("log.level");
