@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/host/game_session.h"
 #include "engine/prefs_store.h"
@@ -18,6 +19,7 @@ struct GameOptions {
   uint64_t seed = 7;
   std::function<void(engine::PreferencesStore&)> prepareStore;  // runs before the game loads
   bool withAdsManager = false;  // tests that need ads create the stand-in themselves
+  std::vector<std::string> settings;  // "key=value" overrides of the default settings
 };
 
 class TestGame {
