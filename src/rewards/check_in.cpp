@@ -1,6 +1,7 @@
 // Daily check-in. Only the day of the year is compared, not the year. A claim pays only while
 // "NewDay" is 1, and the cycle index is bounded, so a damaged "CheckInDay" or a late second ad
-// reward never reads past the reward table or pays a day twice.
+// reward never reads past the reward table or pays a day twice; nor does the first reply of the
+// time service arriving after a first launch's claim.
 #include "rewards/check_in.h"
 
 #include <string>
@@ -138,9 +139,17 @@ void CheckIn::OnServiceReply(const engine::HttpResponse& response) {
 
 void CheckIn::ApplyDayOfYear(int32_t dayOfYear) {
   engine::PreferencesStore& store = *scene().services().prefs;
-  if (dayOfYear == store.GetInt("DayOfYear", 0)) return;
+  const int32_t stored = store.GetInt("DayOfYear", 0);
+  if (dayOfYear == stored) return;
   // A panel open at this moment keeps showing what it showed; the next opening shows the new day.
   store.SetInt("DayOfYear", dayOfYear);
+  // The first day ever found opens only what was never stored: a claim or a spin used before the
+  // first reply came was today's, and opening it again would pay the first day twice.
+  if (stored == 0) {
+    for (const char* key : {"NewDay", "NewDayForTurnTable"})
+      if (!store.HasKey(key)) store.SetInt(key, 1);
+    return;
+  }
   store.SetInt("NewDay", 1);
   store.SetInt("NewDayForTurnTable", 1);
   SetRedPoints(true, true);

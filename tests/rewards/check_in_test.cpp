@@ -21,6 +21,7 @@
 #include "engine/wall_clock.h"
 #include "rewards/check_in.h"
 #include "rewards/check_in_rules.h"
+#include "rewards/turn_table.h"
 #include "server/game_server.h"
 #include "simulation/gym_scene_manager.h"
 #include "support/game_fixture.h"
@@ -259,9 +260,10 @@ class ServiceDayGame : public ::testing::Test {
     return options;
   }
   engine::HttpClient& http(TestGame& game) { return *game.scene().services().http; }
-  // Lets the reply in flight arrive (the test waits; no frame does) and delivers it in a frame.
+  // Lets the reply in flight, if any, arrive (the test waits; no frame does) and delivers it in
+  // a frame.
   void DeliverReply(TestGame& game) {
-    ASSERT_TRUE(http(game).WaitForCompletion(5s));
+    if (http(game).InFlightCount() > 0) ASSERT_TRUE(http(game).WaitForCompletion(5s));
     game.RunFrames(1);
   }
   // Plays frames, letting every reply arrive before the next frame, so that what the game asks
@@ -304,6 +306,33 @@ TEST_F(ServiceDayGame, TheServicesDayCountsNotTheDevicesClock) {
   EXPECT_EQ(game.store().GetInt("NewDayForTurnTable", -1), 1);
   EXPECT_TRUE(game.gym().screen.SignInRedPoint->activeSelf());
   EXPECT_TRUE(game.gym().screen.TurnTableRedPoint->activeSelf());
+}
+
+TEST_F(ServiceDayGame, AClaimBeforeTheFirstReplyIsTodays) {
+  TestGame game(Options(service.url()));
+  game.RunFrames(1);
+  ASSERT_EQ(http(game).InFlightCount(), 1u);
+  CheckIn::Instance()->OnOpenBtn();
+  CheckIn::Instance()->OnClaimBtn();
+  const int32_t claimed = game.gym().saveData->Gem;
+
+  // The first reply records the day; the claim stays used, the never used free spin opens.
+  DeliverReply(game);
+  EXPECT_EQ(game.store().GetInt("DayOfYear", 0), kTestDay);
+  EXPECT_EQ(game.store().GetInt("NewDay", -1), 0);
+  EXPECT_EQ(game.store().GetInt("NewDayForTurnTable", -1), 1);
+  CheckIn::Instance()->OnClaimBtn();
+  EXPECT_EQ(game.gym().saveData->Gem, claimed);
+  EXPECT_EQ(game.store().GetInt("CheckInDay", -1), 1);
+
+  // A spin used, then a resume on the same day: still used.
+  game.gym().screen.TurnTableButton->onClick.Invoke();
+  TurnTable::Instance()->OnFreeButton();
+  game.RunSeconds(3.5);
+  game.scene().Pause(true);
+  game.scene().Pause(false);
+  DeliverReply(game);
+  EXPECT_EQ(game.store().GetInt("NewDayForTurnTable", -1), 0);
 }
 
 TEST_F(ServiceDayGame, AFailingServiceIsAskedAgainEveryFiveSecondsAndAReplyWithoutTimeEndsTheCheck) {

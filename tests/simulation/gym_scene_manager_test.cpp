@@ -174,7 +174,6 @@ TEST(GymSpine, RedPointsFollowTheStoredDayFlags) {
   options.prepareStore = [](engine::PreferencesStore& store) {
     store.SetInt("NewDay", 0);
     store.SetInt("NewDayForTurnTable", 1);
-    store.SetInt("DayOfYear", 335);  // the test clock's day (1 December) was seen already
   };
   TestGame game(options);
   game.RunFrames(1);
