@@ -2,6 +2,9 @@
 // real time. The recovery goes on while the game is away: the time away is taken off when the
 // game comes back (and once at start-up). A clock set back never lengthens the recovery, and the
 // remaining time never exceeds one recovery.
+#include <algorithm>
+#include <string>
+
 #include "ads/tgsdk_manager.h"
 #include "data/const_define.h"
 #include "engine/prefs_store.h"
