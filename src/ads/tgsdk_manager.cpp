@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "ads/ads_manager.h"
+#include "rewards/check_in.h"
+#include "rewards/turn_table.h"
 #include "simulation/gym_scene_manager.h"
 #include "ui/sound_manager.h"
 
@@ -26,9 +28,9 @@ constexpr RewardRoute kRewardRoutes[] = {
     {TGSDKManager::DOUBLE_SPEED, [] { if (Gym()) Gym()->CompleteDoubleBonusAD(ADType::DoubleSpeed); }},
     {TGSDKManager::RANDOM_FLOAT, [] { if (Gym()) Gym()->GiveFloatingBonusReward(); }},
     {TGSDKManager::OFFLINE_REWARD_MULTI3, [] { if (Gym()) Gym()->CompleteOffLineMulti3(); }},
-    {TGSDKManager::GEM_PLUS, nullptr},               // GetGemPlusReward
-    {TGSDKManager::DOUBLE_SIGNIN, nullptr},          // CheckIn::OnCompleteAD
-    {TGSDKManager::TURN_TABLE, nullptr},             // TurnTable::CompleteAD
+    {TGSDKManager::GEM_PLUS, [] { if (Gym()) Gym()->GetGemPlusReward(); }},
+    {TGSDKManager::DOUBLE_SIGNIN, [] { if (CheckIn::Instance()) CheckIn::Instance()->OnCompleteAD(); }},
+    {TGSDKManager::TURN_TABLE, [] { if (TurnTable::Instance()) TurnTable::Instance()->CompleteAD(); }},
     {TGSDKManager::TICKET_LV_PLUS, [] { if (Gym()) Gym()->OnFreeTicketCallback(); }},
     {TGSDKManager::SPEED_LV_PLUS, [] { if (Gym()) Gym()->OnFreeSpeedCallback(); }},
     {TGSDKManager::EQUIPMENT_LV_PLUS, [] { if (Gym()) Gym()->OnFreeEquipmentCallback(); }},

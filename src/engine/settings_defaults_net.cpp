@@ -21,6 +21,9 @@ const std::vector<SettingDefault>& NetSettingDefaults() {
        "base address of the game's time server; the time page is <base>gettime.php", false},
       {"time_service.url", "http://127.0.0.1:8080",
        "public time service (scheme and host); read at /cgi-bin/gts/time5a.pr?a=2", false},
+      {"checkin.day_source", "auto",
+       "where the check-in's day comes from: service (the time service only), device (the local clock) or auto "
+       "(service when server.connect is on, else device)", false},
       {"device.locale", "en-US",
        "regional date-and-time forms: en-US, en-GB, de-DE, fr-FR, ja-JP or zh-CN", false},
       // ---- attribution SDKs ----

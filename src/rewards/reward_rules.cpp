@@ -1,5 +1,6 @@
 #include "rewards/reward_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/const_define.h"
@@ -31,4 +32,13 @@ std::string CountdownText(float seconds) {
   const int64_t n = up < 0.0 ? 0 : up > 1e9 ? 1'000'000'000 : static_cast<int64_t>(up);
   const int64_t rest = n % 60;
   return std::to_string(n / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
+}
+
+int32_t GemPlusFreeCountOf(int32_t remainSeconds) {
+  return 1 - static_cast<int32_t>(std::ceil(static_cast<float>(remainSeconds) / kGemPlusRecoverySeconds));
+}
+
+int32_t GemPlusRemainAfterAway(int32_t storedRemainSeconds, int32_t secondsAway) {
+  const int64_t remain = int64_t{storedRemainSeconds} - std::max<int64_t>(secondsAway, 0);
+  return static_cast<int32_t>(std::clamp<int64_t>(remain, 0, kGemPlusRecoverySeconds));
 }

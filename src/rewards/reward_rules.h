@@ -17,3 +17,11 @@ float OffLineBaseReward(float seconds, float maxSeconds, float goldEarnRate);
 std::string FormatAwayTime(const engine::Localization& localization, float seconds);
 // A boost's countdown, M:SS of the seconds rounded up; minutes are not padded (90 -> "1:30").
 std::string CountdownText(float seconds);
+
+// ---- Gem plus ----
+constexpr int32_t kGemPlusRecoverySeconds = 28800;  // one claim's recovery, eight hours
+// Claims available for a remaining recovery time: 1 - ceil(remain / 28800) (float division).
+int32_t GemPlusFreeCountOf(int32_t remainSeconds);
+// The remaining recovery after the game was away: a clock set back (negative time away) counts
+// as no time away, and the result lies in 0 .. one recovery whatever the stored value reads.
+int32_t GemPlusRemainAfterAway(int32_t storedRemainSeconds, int32_t secondsAway);

@@ -18,7 +18,8 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/wall_clock.h"
-#include "persistence/time_manager.h"
+#include "rewards/check_in.h"
+#include "rewards/turn_table.h"
 #include "ui/press_pulse.h"
 #include "ui/sound_manager.h"
 #include "ui/tutorial_mask.h"
@@ -261,9 +262,7 @@ void GymSceneManager::OnApplicationPause(bool paused) {
     return;
   }
   if (!alreadyShowOffLineReward && CheckNeedShowOffLineRewardByWorld(0)) DelayShowOfflineRewardPanel();
-  int32_t away = TimeManager::Instance() ? TimeManager::Instance()->GetOfflineSeconds() : 0;
-  gemPlusRemainTime = scene().services().prefs->GetInt("RemainTime_GemPlus", 0) - away;
-  StartRemainCountDown();
+  ResumeGemPlus();
 }
 
 void GymSceneManager::OnApplicationQuit() {
@@ -311,6 +310,8 @@ void GymSceneManager::Start() {
   if (screen.TurnTableRedPoint) screen.TurnTableRedPoint->SetActive(store.GetInt("NewDayForTurnTable", 1) == 1);
 
   SetCheatInitialCustomers();
+  // The host reports no return from the background at start-up; the gem plus steps of one run here.
+  ResumeGemPlus();
 }
 
 void GymSceneManager::PlayOpeningFade() {
@@ -394,9 +395,9 @@ void GymSceneManager::WireButtons() {
   reset(screen.ManagerTabButton);
   reset(screen.CustomerTabButton);
   reset(screen.ClubTabButton);
-  reset(screen.GemPlusButton);
-  reset(screen.GemPlusADButton);
-  reset(screen.GemPlusCloseButton);
+  wire(screen.GemPlusButton, [this] { ClickGemPlusButton(); });
+  wire(screen.GemPlusADButton, [this] { ClickGemPlusADButton(); });
+  wire(screen.GemPlusCloseButton, [this] { ClickGemPlusCloseButton(); });
   for (engine::Button* b : screen.CustomerButtonList) reset(b);
   reset(screen.ManagerButton);
   wire(screen.RatingPanelYesButton, [this] { ClickRatingPanelYesButton(); });
@@ -442,5 +443,8 @@ GymSceneManager* AttachGymSceneManager(engine::GameObject& gymRoot, std::string*
   FTUEMaskPanelController* mask = AttachFTUEMaskPanelController(*gymRoot.scene(), screen.tutorialMask);
   GymSceneManager* manager = gymRoot.AddComponent<GymSceneManager>(found, std::move(screen));
   manager->ftueMaskPanelController = mask;
+  // The check-in and the wheel sit on their open buttons, after the manager they pay through.
+  AttachCheckIn(*manager->screen.SignInButton, manager->screen.checkIn);
+  AttachTurnTable(*manager->screen.TurnTableButton, manager->screen.turnTable);
   return manager;
 }

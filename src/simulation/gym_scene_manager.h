@@ -195,7 +195,15 @@ class GymSceneManager : public engine::Component {
   void ClickRatingPanelCloseButton();
 
   // ---- Gem plus (rewards/gem_plus.cpp) ----
-  void StartRemainCountDown();
+  // One claim at a time for an ad; each claim starts an eight-hour recovery counted in real time.
+  void ClickGemPlusButton();          // opens the panel
+  void ClickGemPlusADButton();
+  void ClickGemPlusCloseButton();
+  void GetGemPlusReward();            // reward routine of "GEM_PLUS"; pays the open offer once
+  void UpdateGemPlusRemain();         // the count and both labels from gemPlusRemainTime
+  void CheckGemPlusPopupButton();
+  void StartRemainCountDown();        // stops a running RemainCountDown and starts a new one
+  void ResumeGemPlus();               // stored remaining time less the time away, then the countdown
 
   // ---- Tutorial (ui/tutorial.cpp) ----
   void UpdateFTUE();
@@ -257,7 +265,8 @@ class GymSceneManager : public engine::Component {
   engine::Vec3 carPosition1{0.0f}, carPosition2{0.0f}, carPosition3{0.0f}, carPosition4{0.0f};
 
   int32_t gemPlusFreeCount = 0;
-  int32_t gemPlusRemainTime = 0;  // seconds
+  int32_t gemPlusRemainTime = 0;  // seconds until the claim is available again; 0 when it is
+  RewardOffer gemPlusOffer;       // open from the AD button's request to its one payment
   engine::GameObject* airConditionerObject = nullptr;
   engine::GameObject* bathRoomObject = nullptr;
   engine::GameObject* energyDrinkObject = nullptr;

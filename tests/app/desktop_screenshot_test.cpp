@@ -534,7 +534,32 @@ INSTANTIATE_TEST_SUITE_P(
                        {540.0f, 960.0f},
                        1,
                        nullptr,
-                       {"ads.direct.banner.fill=1"}}),
+                       {"ads.direct.banner.fill=1"}},
+        // The check-in after today's claim: day 1 marked, come back tomorrow.
+        ScreenshotCase{"CheckInClaimed",
+                       2.2,
+                       {{"SignInButton", 1.0}, {"CheckInClaimButton", 1.5}},
+                       {},
+                       {{"CheckInPanelTitleBar", 0.4f}, {"CheckInTomorrow", 0.4f}, {"CheckInCloseButton", 0.4f},
+                        {"CheckInDay3", 0.3f}},
+                       {},
+                       false},
+        // The wheel mid-spin: its buttons greyed until the face stops.
+        ScreenshotCase{"WheelMidSpin",
+                       2.6,
+                       {{"TurnTableButton", 1.0}, {"TurnTableFreeButton", 1.5}},
+                       {},
+                       {{"TurnTablePanelTitleBar", 0.4f}, {"TurnTableFreeButton", 0.4f}, {"TurnTableADButton", 0.3f}},
+                       {},
+                       false},
+        // Gem plus right after a claim: the count is spent and the recovery counts down.
+        ScreenshotCase{"GemPlusClaimed",
+                       3.5,
+                       {{"GemPlusButton", 1.0}, {"GemPlusADButton", 1.5}},
+                       {},
+                       {{"GemPlusPanelTitleBar", 0.4f}, {"GemPlusADButton", 0.3f}, {"GemPlusCloseButton", 0.4f}},
+                       {},
+                       false}),
     [](const ::testing::TestParamInfo<ScreenshotCase>& info) { return std::string(info.param.name); });
 
 // ---- the roller-coaster scene ----

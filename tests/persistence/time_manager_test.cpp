@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <string>
 
 #include "engine/prefs_store.h"
 #include "engine/scene.h"
@@ -59,6 +61,29 @@ TEST_F(TimeManagerTest, ClockSetBackGivesANegativeCount) {
   scene->Quit();
   clock.Advance(-90s);
   EXPECT_EQ(manager->GetOfflineSeconds(), -90);
+}
+
+TEST_F(TimeManagerTest, AcrossDaylightSavingTheCountFollowsTheLocalClock) {
+  scene->Pause(true);
+  clock.Advance(hours(24 * 31));  // 1 April: Berlin's clocks went forward an hour on 31 March
+  EXPECT_EQ(manager->GetOfflineSeconds(), 31 * 86400 + 3600);
+}
+
+TEST_F(TimeManagerTest, FarStampsSaturateAndUnreadableOnesCountAsNone) {
+  struct Case {
+    std::string stamp;
+    int32_t seconds;
+  };
+  const Case cases[] = {
+      {std::to_string(PackLocalDate(0)), INT32_MAX},                                       // 0001-01-01
+      {std::to_string(PackLocalDate(clock.UtcTicks() + int64_t{100} * 365 * 86400 * engine::kTicksPerSecond)), INT32_MIN},
+      {"not a number", 0},
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    store->SetString("OfflineTime", c.stamp);
+    EXPECT_EQ(manager->GetOfflineSeconds(), c.seconds) << "'" << c.stamp << "'";
+  }
 }
 
 TEST_F(TimeManagerTest, ResumeWritesNoStamp) {

@@ -27,6 +27,10 @@ std::string ContentDir() { return std::string(GYM_SOURCE_DIR) + "/content"; }
 TestGame::TestGame(GameOptions options)
     : clock_(sys_days{2026y / 12 / 1} + 9h, "UTC"), store_(engine::MakeMemoryPreferencesStore()) {
   if (options.prepareStore) options.prepareStore(*store_);
+  for (const std::string& assignment : options.settings) {
+    std::string error;
+    if (!settings_.Override(assignment, &error)) throw std::runtime_error(error);
+  }
   SessionOptions sessionOptions;
   sessionOptions.contentDir = ContentDir();
   sessionOptions.seed = options.seed;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/host/game_session.h"
 #include "engine/prefs_store.h"
@@ -21,6 +22,7 @@ struct GameOptions {
   bool viewerFree = false;      // skip what only a viewer would notice, as headless runs do
   std::function<void(engine::Settings&)> prepareSettings;  // runs before the game is created
   std::string dataDir;  // where the SDK event log goes; empty: nowhere (the store stays in memory)
+  std::vector<std::string> settings;  // "key=value" overrides of the default settings
 };
 
 class TestGame {

@@ -26,8 +26,8 @@
 #include "app/desktop/sdl_audio.h"
 #include "app/host/played_scene.h"
 #include "engine/log.h"
-#include "engine/prefs_store.h"
 #include "engine/scene.h"
+#include "rewards/check_in.h"
 
 namespace desktop {
 
@@ -40,9 +40,8 @@ constexpr double kPausedRedraw = 0.1;          // seconds between redraws of a p
 constexpr size_t kOverlayFrames = 120;         // frames the frame-time overlay summarises
 
 // The check-in's development key: today's claim opens again. It has no other effect.
-void PressDevelopmentKey(PlayedScene& session) {
-  if (engine::PreferencesStore* prefs = session.scene().services().prefs) prefs->SetInt("NewDay", 1);
-  engine::log::Info("Development key: NewDay set to 1");
+void PressDevelopmentKey() {
+  if (CheckIn* checkIn = CheckIn::Instance()) checkIn->OnDevelopmentKey();
 }
 
 struct WindowState {
@@ -191,7 +190,7 @@ class PlayLoop {
           break;
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
-          if (e.key.keysym.sym == SDLK_r) PressDevelopmentKey(scenes_.current());
+          if (e.key.keysym.sym == SDLK_r) PressDevelopmentKey();
           if (e.key.keysym.sym == SDLK_F3) showFrameTimes_ = !showFrameTimes_;
           break;
         default: break;

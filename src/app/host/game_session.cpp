@@ -22,6 +22,7 @@
 #include "net/network_objects.h"
 #include "persistence/save_guard.h"
 #include "persistence/time_manager.h"
+#include "rewards/check_in_rules.h"
 #include "simulation/game_component_types.h"
 #include "simulation/gym_scene_manager.h"
 #include "ui/sound_manager.h"
@@ -96,7 +97,10 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
     audio = services->silentAudio.get();
   }
 
-  if (options.connectToServer)
+  // The check-in asks the time service even when no login is sent, if the settings say so.
+  const bool asksTimeService =
+      ParseDaySource(services->settings.Get("checkin.day_source"), options.connectToServer) == DaySource::Service;
+  if (options.connectToServer || asksTimeService)
     services->http = std::make_unique<engine::HttpClient>(engine::HttpOptionsFromSettings(services->settings));
 
   engine::Services sceneServices;
@@ -211,6 +215,7 @@ nlohmann::json AdsShownReport() {
 nlohmann::json GameSession::Report() const {
   const GymSceneManager& g = *gym_;
   const SaveData& s = *g.saveData;
+  const engine::PreferencesStore& store = *scene_->services().prefs;
   return nlohmann::json{
       {"world", g.CurrentWorldIndex},
       {"part", g.CurrentPartIndex},
@@ -253,5 +258,14 @@ nlohmann::json GameSession::Report() const {
       {"adRewardsPaid", AdsManager::instance && dynamic_cast<SdkAdsManager*>(AdsManager::instance)
                             ? dynamic_cast<SdkAdsManager*>(AdsManager::instance)->rewardCallbacksRun
                             : 0},
+      {"gemPlusRemainTime", g.gemPlusRemainTime},
+      {"gemPlusFreeCount", g.gemPlusFreeCount},
+      {"NewDay", store.GetInt("NewDay", 1)},
+      {"CheckInDay", store.GetInt("CheckInDay", 0)},
+      {"DayOfYear", store.GetInt("DayOfYear", 0)},
+      {"NewDayForTurnTable", store.GetInt("NewDayForTurnTable", 1)},
+      {"checkInOpen", g.screen.checkIn.checkInPop->activeSelf()},
+      {"wheelOpen", g.screen.turnTable.panel->activeSelf()},
+      {"gemPlusOpen", g.screen.GemPlusPanel->activeSelf()},
   };
 }
