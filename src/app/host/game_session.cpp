@@ -162,6 +162,8 @@ bool GameSession::PressControl(const std::string& name) {
 nlohmann::json GameSession::Report() const {
   const GymSceneManager& g = *gym_;
   const SaveData& s = *g.saveData;
+  nlohmann::json worldsUnlocked = nlohmann::json::array();
+  for (int32_t w = 1; w <= 4; ++w) worldsUnlocked.push_back(s.CheckUnlockWorld(w));
   return nlohmann::json{
       {"world", g.CurrentWorldIndex},
       {"part", g.CurrentPartIndex},
@@ -199,5 +201,10 @@ nlohmann::json GameSession::Report() const {
       {"IsFloatShowing", g.IsFloatShowing},
       {"IsSoundActive", s.IsSoundActive},
       {"IsShakeActive", s.IsShakeActive},
+      {"CurrentWorldIndex", g.CurrentWorldIndex},
+      {"CustomerLevels", s.CustomerLevelList},
+      {"worldsUnlocked", worldsUnlocked},
+      {"shopOpen", g.screen.ShopPanel->activeSelf()},
+      {"worldPanelOpen", g.screen.WorldSelectionPanel->activeSelf()},
   };
 }
