@@ -191,14 +191,14 @@ def shop_panel():
     # every line but the titles.
     rows = []
     for i in range(4):
-        rows.append(ui(f"ClubWorldRow{i}", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -120 - i * 190), size=(880, 176)),
+        rows.append(ui(f"ClubWorldRow{i}", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -110 - i * 170), size=(880, 160)),
                        image=img("panel_day", C["cell"], raycastTarget=False), children=[
             icon(f"ClubWorldIcon{i}", f"world_{i + 1}", rect(anchor=(0, 0.5), pos=(90, 0), size=(140, 140)), C["white"]),
-            label(f"ClubWorldTitle{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(180, -10), size=(680, 56)), term=f"World{i + 1}Title",
+            label(f"ClubWorldTitle{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(180, -6), size=(680, 52)), term=f"World{i + 1}Title",
                   size=40, bold=True, color=C["ink"], align="left"),
-            label(f"ClubWorldStatsText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(180, -66), size=(680, 50)), text="", size=34,
+            label(f"ClubWorldStatsText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(180, -58), size=(680, 48)), text="", size=34,
                   color=C["ink"], align="left"),
-            label(f"ClubWorldPlayText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(180, -116), size=(680, 50)), text="", size=32,
+            label(f"ClubWorldPlayText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(180, -106), size=(680, 48)), text="", size=32,
                   color=C["soft"], align="left"),
         ]))
     shared = [
