@@ -1,5 +1,7 @@
 #include "economy/shop_rules.h"
 
+#include <cmath>
+
 #include "data/const_define.h"
 
 std::optional<int32_t> ManagerPurchasePrice(int32_t pManagerLevel) {
@@ -18,7 +20,11 @@ HoursMinutes SplitHoursMinutes(float pSeconds) {
   return {t / 3600, (t % 3600) / 60};
 }
 
-int32_t RatePercent(float pRate) { return static_cast<int32_t>(100.0f * pRate); }
+int32_t RatePercent(float pRate) {
+  // The rates are float sums of tenths (0.1f + 20 x 0.1f is 2.0999999): a plain whole part would
+  // show 209 % for 210 %. A thousandth of a percent of slack takes only the sum's error back.
+  return static_cast<int32_t>(std::floor(100.0 * static_cast<double>(pRate) + 1e-3));
+}
 
 CustomerEntryView CustomerEntryFor(bool pWorldOpen, int32_t pLevel, int32_t pUnlockGem, int32_t pGem) {
   CustomerEntryView view;

@@ -18,7 +18,8 @@ struct HoursMinutes {
 };
 HoursMinutes SplitHoursMinutes(float pSeconds);
 
-// The whole percent of a bonus rate shown on a customer entry (its whole part, not rounded).
+// The whole percent of a bonus rate shown on a customer entry: its whole part, not rounded, but
+// with the float error of the rate's sum taken back.
 int32_t RatePercent(float pRate);
 
 // What one customer entry of the shop shows.
