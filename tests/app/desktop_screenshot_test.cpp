@@ -19,10 +19,12 @@
 
 #include "app/host/game_session.h"
 #include "engine/camera.h"
+#include "engine/prefs_store.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
+#include "persistence/save_data.h"
 
 namespace {
 
@@ -96,13 +98,26 @@ struct Click {
   double atSeconds;
 };
 
+// A started save at a total level, its tutorial done, as both the binary and the oracle start
+// from it (the shop opens from level 2, world 2 from level 40).
+void SeedSave(engine::PreferencesStore& store, int32_t totalLevel) {
+  SaveData save(store);
+  save.Load();
+  save.TotalLevel = totalLevel;
+  save.FTUE_CompleteUpgradeIn15Second = save.FTUE_CompleteFirstTotalLevelUp = true;
+  save.FTUE_CompleteClickFitnessPanel = true;
+  save.Save();
+}
+
 // The game as the gym binary runs it, in-process: where its layout and camera put things.
 class LayoutOracle {
  public:
-  bool Start(const std::vector<Click>& clicks, double seconds, std::string* error) {
+  bool Start(const std::vector<Click>& clicks, double seconds, int32_t totalLevel, std::string* error) {
     SessionOptions options;
     options.contentDir = std::string(GYM_SOURCE_DIR) + "/content";
-    options.inMemoryStore = true;
+    store_ = engine::MakeMemoryPreferencesStore();
+    if (totalLevel > 1) SeedSave(*store_, totalLevel);
+    options.store = store_.get();
     options.seed = 1;
     session_ = GameSession::Create(options, engine::Settings(), error);
     if (!session_) return false;
@@ -164,6 +179,7 @@ class LayoutOracle {
   }
 
  private:
+  std::unique_ptr<engine::PreferencesStore> store_;  // outlives the session
   std::unique_ptr<GameSession> session_;
 };
 
@@ -183,6 +199,8 @@ struct ScreenshotCase {
   std::vector<ShownControl> controlsIfActive;
   std::vector<const char*> controlsDimmed;   // active, but under the tutorial's dark mask
   bool floorVisible;                         // nothing covers the gym's floor
+  int32_t totalLevel = 1;                    // of the save both games start from; 1: a new game
+  float blackShare = 0.0f;                   // > 0: a world switch's fade, this share at least black
 };
 
 void PrintTo(const ScreenshotCase& c, std::ostream* os) { *os << c.name; }
@@ -201,6 +219,7 @@ class DesktopScreenshot : public ::testing::TestWithParam<ScreenshotCase> {
 
   // Runs the gym binary for a screenshot; the exit code.
   int Shoot(const ScreenshotCase& c, double seconds, const std::string& png) {
+    if (c.totalLevel > 1) SeedSave(*engine::OpenSqlitePreferencesStore((dir_ / "data" / "prefs.sqlite").string()), c.totalLevel);
     std::string command = "xvfb-run -a -s '-screen 0 1024x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
                           Quoted(std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym") + " --screenshot " + Quoted(png) +
                           " --seconds " + std::to_string(seconds) + " --data-dir " + Quoted((dir_ / "data").string()) +
@@ -241,12 +260,19 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
     ++colours[uint32_t(picture.rgba[i]) << 16 | uint32_t(picture.rgba[i + 1]) << 8 | picture.rgba[i + 2]];
   int mostCommon = 0;
   for (auto& [colour, count] : colours) mostCommon = std::max(mostCommon, count);
-  EXPECT_GT(colours.size(), 500u);
-  EXPECT_LT(mostCommon, kWidth * kHeight / 2);
+  if (c.blackShare > 0.0f) {
+    // The black of the fade covers the gym and the screen, the icon in its middle.
+    const int black = colours[0];
+    EXPECT_GE(static_cast<float>(black) / static_cast<float>(kWidth * kHeight), c.blackShare);
+    EXPECT_GT(colours.size(), 2u) << "the icon over the black";
+  } else {
+    EXPECT_GT(colours.size(), 500u);
+    EXPECT_LT(mostCommon, kWidth * kHeight / 2);
+  }
 
   LayoutOracle oracle;
   std::string error;
-  ASSERT_TRUE(oracle.Start(c.clicks, seconds, &error)) << error;
+  ASSERT_TRUE(oracle.Start(c.clicks, seconds, c.totalLevel, &error)) << error;
 
   auto rectOf = [&](const char* name) -> const engine::RectTransform* {
     engine::GameObject* control = oracle.Control(name);
@@ -329,7 +355,53 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {{"SettingPanelWindow", 0.3f}, {"SettingPanelTitleBar", 0.4f}, {"CloseSettingPanelButton", 0.4f}},
                        {},
-                       false}),
+                       false},
+        // The world selection panel, its entries over the window.
+        ScreenshotCase{"WorldPanel",
+                       2.0,
+                       {{"OpenWorldSelectionPanelButton", 1.0}},
+                       {{"WorldSelectionPanelWindow", 0.1f},
+                        {"WorldSelectionPanelTitleBar", 0.4f},
+                        {"CloseWorldSelectionPanelButton", 0.4f},
+                        {"WorldLock1", 0.1f}},
+                       {},
+                       {},
+                       false},
+        // Halfway through a switch to world 2 the screen is black.
+        ScreenshotCase{"ChangeWorldFade",
+                       2.15,
+                       {{"OpenWorldSelectionPanelButton", 1.0}, {"ChooseWorldButton1", 1.5}},
+                       {},
+                       {},
+                       {},
+                       false,
+                       40,
+                       0.8f},
+        // The shop's three tabs.
+        ScreenshotCase{"ShopManagerTab",
+                       2.0,
+                       {{"ShopButton", 1.0}},
+                       {{"ShopPanelTitleBar", 0.4f}, {"ManagerTabButton", 0.3f}, {"ManagerButton", 0.3f}},
+                       {},
+                       {},
+                       false,
+                       2},
+        ScreenshotCase{"ShopCustomerTab",
+                       2.0,
+                       {{"ShopButton", 1.0}, {"CustomerTabButton", 1.4}},
+                       {{"ShopPanelTitleBar", 0.4f}, {"CustomerButton0", 0.3f}, {"CustomerLockNote4", 0.3f}},
+                       {},
+                       {},
+                       false,
+                       2},
+        ScreenshotCase{"ShopClubTab",
+                       2.0,
+                       {{"OpenFitnessPanelButton", 1.0}},
+                       {{"ShopPanelTitleBar", 0.4f}, {"ClubWorldRow0", 0.3f}, {"ClubWorldRow3", 0.3f}},
+                       {},
+                       {},
+                       false,
+                       2}),
     [](const ::testing::TestParamInfo<ScreenshotCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
