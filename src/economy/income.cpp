@@ -108,7 +108,7 @@ void GymSceneManager::AddGem(int32_t pGem) {
   screen.GemText->text = GetNumberStringByValue(static_cast<float>(saveData->Gem));
   PlayAddGoldSound();
   saveData->Save();
-  // The customer shop panel refreshes here (RefreshCustomerPanel) once the shop is built.
+  RefreshCustomerPanel();
 }
 
 void GymSceneManager::CostGem(int32_t pGem) {
@@ -116,7 +116,8 @@ void GymSceneManager::CostGem(int32_t pGem) {
   saveData->Gem -= pGem;
   screen.GemText->text = GetNumberStringByValue(static_cast<float>(saveData->Gem));
   saveData->Save();
-  // Both shop panels refresh here (RefreshCustomerPanel, RefreshManagerPanel) once the shop is built.
+  RefreshCustomerPanel();
+  RefreshManagerPanel();
 }
 
 void GymSceneManager::RefreshUI() {

@@ -200,6 +200,7 @@ void GymSceneManager::FinishTrain(CustomerController* pCustomerController) {
   engine::Scene& s = scene();
   SaveData& save = *saveData;
   ++trainingsFinished;
+  CountClubTraining();  // written before AddGold's save, which flushes it
 
   const float fee = DBManager::TicketTable.at(save.TicketLevel).Fee();
   const float extra = DBManager::EnergyDrinkTable.at(save.EnergyDrinkLevel).ExtraFee();

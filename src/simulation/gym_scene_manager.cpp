@@ -252,6 +252,7 @@ void GymSceneManager::WriteOfflineStamps() {
   engine::PreferencesStore& store = *scene().services().prefs;
   store.SetString("OffLineTimeTick", std::to_string(scene().services().clock->LocalTicks()));
   store.SetInt("RemainTime_GemPlus", gemPlusRemainTime);
+  WriteClubPlayTime();
   store.Flush();
 }
 
@@ -283,6 +284,9 @@ void GymSceneManager::Start() {
 
   LoadScene();
   WireButtons();
+  StartClubPlayTime();
+  // The figure comes with the manager; a restart shows the manager that was bought.
+  if (saveData->ManagerLevel >= 1) ShowManagerFigure();
 
   // Between the settings buttons and the offline buttons.
   NextADDoubleBonusGapTime = ConstDefine::DoubleBonusFirstADOccurTime;
@@ -354,18 +358,9 @@ void GymSceneManager::WireButtons() {
   wire(screen.EnergyDrinkButton, [this] { ClickEnergyDrinkButton(); });
   wire(screen.AirConditionButton, [this] { ClickAirConditionButton(); });
   wire(screen.BathRoomButton, [this] { ClickBathRoomButton(); });
-  // The shop's tabs and widgets come with the shop; until then the panel opens on what it shows.
-  wire(screen.OpenFitnessPanelButton, [this] {
-    if (saveData->TotalLevel > 1) OpenShopPanel();
-  });
-  wire(screen.ShopButton, [this] {
-    PlayPressPulse(scene().tweens(), screen.ShopButton);
-    if (saveData->TotalLevel > 1) OpenShopPanel();
-  });
-  wire(screen.CloseFitnessPanelButton, [this] {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX_Close();
-    screen.ShopPanel->SetActive(false);
-  });
+  wire(screen.OpenFitnessPanelButton, [this] { ClickOpenFitnessPanelButton(); });
+  wire(screen.ShopButton, [this] { ClickShopButton(); });
+  wire(screen.CloseFitnessPanelButton, [this] { ClickCloseFitnessPanelButton(); });
   screen.ShopPanel->SetActive(false);
   wire(screen.LevelUpADButton, [this] { ClickLevelUpADButton(); });
   wire(screen.LevelUpCollectButton, [this] { ClickLevelUpCollectButton(); });
@@ -384,37 +379,43 @@ void GymSceneManager::WireButtons() {
   wire(screen.OffLineMulti3Button, [this] { ClickOffLineMulti3Button(); });
   wire(screen.OffLineCollectButton, [this] { ClickOffLineCollectButton(); });
   screen.OffLineRewardPanel->SetActive(false);
-  reset(screen.OpenWorldSelectionPanelButton);
-  for (engine::Button* b : screen.ChooseWorldButtonList) reset(b);
-  reset(screen.CloseWorldSelectionPanelButton);
+  wire(screen.OpenWorldSelectionPanelButton, [this] { ClickOpenWorldSelectionPanelButton(); });
+  for (int32_t w = 1; w <= static_cast<int32_t>(screen.ChooseWorldButtonList.size()); ++w)
+    wire(screen.ChooseWorldButtonList[w - 1], [this, w] { ClickChooseWorldButton(w); });
+  wire(screen.CloseWorldSelectionPanelButton, [this] { ClickCloseWorldSelectionPanelButton(); });
+  screen.WorldSelectionPanel->SetActive(false);
   screen.ADDoubleProcessImage->fillAmount = 0.0f;
   wire(screen.RewardPanelCancelButton, [this] { ClickRewardPanelCancelButton(); });
   wire(screen.CloseRewardConfirmPanelButton, [this] { ClickCloseRewardConfirmPanelButton(); });
   wire(screen.RewardPanelWatchADButton, [this] { ClickRewardPanelWatchADButton(); });
   screen.RewardConfirmPanel->SetActive(false);
-  reset(screen.ManagerTabButton);
-  reset(screen.CustomerTabButton);
-  reset(screen.ClubTabButton);
+  wire(screen.ManagerTabButton, [this] {
+    PlayPressPulse(scene().tweens(), screen.ManagerTabButton);
+    ClickManagerTabButton();
+  });
+  wire(screen.CustomerTabButton, [this] {
+    PlayPressPulse(scene().tweens(), screen.CustomerTabButton);
+    ClickCustomerTabButton();
+  });
+  wire(screen.ClubTabButton, [this] {
+    PlayPressPulse(scene().tweens(), screen.ClubTabButton);
+    ClickClubTabButton();
+  });
+  for (int32_t i = 0; i < static_cast<int32_t>(screen.CustomerButtonList.size()); ++i) {
+    wire(screen.CustomerButtonList[i], [this, i] {
+      PlayPressPulse(scene().tweens(), screen.CustomerButtonList[i]);
+      ClickCustomerButton(i + 4);
+    });
+  }
+  wire(screen.ManagerButton, [this] { ClickManagerButton(); });
   wire(screen.GemPlusButton, [this] { ClickGemPlusButton(); });
   wire(screen.GemPlusADButton, [this] { ClickGemPlusADButton(); });
   wire(screen.GemPlusCloseButton, [this] { ClickGemPlusCloseButton(); });
-  for (engine::Button* b : screen.CustomerButtonList) reset(b);
-  reset(screen.ManagerButton);
   wire(screen.RatingPanelYesButton, [this] { ClickRatingPanelYesButton(); });
   wire(screen.RatingPanelNoButton, [this] { ClickRatingPanelNoButton(); });
   wire(screen.RatingPanelCloseButton, [this] { ClickRatingPanelCloseButton(); });
   screen.RatingPanel->SetActive(false);
   screen.GemPlusPanel->SetActive(false);
-}
-
-void GymSceneManager::OpenShopPanel() {
-  if (screen.FitnessPanelPointer) {
-    scene().tweens().KillOwner(screen.FitnessPanelPointer->id());
-    screen.FitnessPanelPointer->SetActive(false);
-  }
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX_Click();
-  screen.ShopPanel->SetActive(true);
-  RefreshButtonStatus();
 }
 
 // ---- Binding to the gym scene ----

@@ -194,6 +194,36 @@ class GymSceneManager : public engine::Component {
   void ClickRatingPanelNoButton();
   void ClickRatingPanelCloseButton();
 
+  // ---- Worlds (economy/worlds.cpp) ----
+  void ClickOpenWorldSelectionPanelButton();
+  void ClickCloseWorldSelectionPanelButton();
+  void ClickChooseWorldButton(int32_t pWorldIndex);  // ignored while a switch runs
+  void RefreshWorldSelectionPanel();
+  void SwitchWorld(int32_t pNewWorldIndex);  // the 1.05 s fade; ChangeWorld at full black
+  void ChangeWorld(int32_t pNewWorldIndex);
+
+  // ---- Shop (economy/shop.cpp, economy/shop_customers.cpp) ----
+  void ClickShopButton();
+  void ClickOpenFitnessPanelButton();
+  void ClickCloseFitnessPanelButton();
+  void OpenShopPanel(int32_t pTabIndex);  // 1 manager, 2 customer types, 3 club; other: the panel only
+  void ClickManagerTabButton();
+  void ClickCustomerTabButton();
+  void ClickClubTabButton();
+  void ClickManagerButton();
+  void UpgradeManager();
+  void RefreshManagerPanel();
+  void ShowManagerFigure();
+  void ClickCustomerButton(int32_t pCustomerIndex);  // type 4-11
+  void RefreshCustomerPanel();
+
+  // ---- Club card (economy/club_card.cpp) ----
+  void RefreshClubPanel();
+  void CountClubTraining();   // one finished training of the current world
+  void StartClubPlayTime();   // the current world's play time counts from now
+  void WriteClubPlayTime();   // into the store, unflushed
+  float ClubPlaySeconds() const;  // the current world's, up to now
+
   // ---- Gem plus (rewards/gem_plus.cpp) ----
   // One claim at a time for an ad; each claim starts an eight-hour recovery counted in real time.
   void ClickGemPlusButton();          // opens the panel
@@ -288,10 +318,14 @@ class GymSceneManager : public engine::Component {
   bool _isShortOfCoin = false;  // an upgrade could not be paid since the last decision
   int64_t trainingsFinished = 0;  // FinishTrain calls since the manager was created (reports)
   FTUEMaskPanelController* ftueMaskPanelController = nullptr;  // the tutorial spotlight, on the screen
+  bool isSwitchingWorld = false;      // from SwitchWorld until its fade has ended
+  float clubPlaySecondsAtLoad = 0.0f; // seconds the current world had been played when it loaded
+  float clubPlayLoadTime = 0.0f;      // game time of that load
 
  private:
   void WireButtons();
-  void OpenShopPanel();  // the shop's tabs come with the shop
+  void OpenShopFromButton(int32_t pTabIndex);
+  void SelectShopTab(int32_t pTabIndex);
   void ShowEquipmentAppear(engine::GameObject* slotObject);
   void PlayOpeningFade();
   void WriteOfflineStamps();

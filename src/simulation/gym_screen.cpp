@@ -168,6 +168,11 @@ void BindShop(ScreenBinder& b, GymScreen& s) {
   s.CustomerButtonSpriteNeedUnlockDisable = b.Sprite("CustomerButtonSpriteNeedUnlockDisable");
   s.CustomerButtonSpriteLock = b.Sprite("CustomerButtonSpriteLock");
   s.CustomerLockSprite = b.Sprite("CustomerLockSprite");
+  s.ClubWorldStatsTextList = b.Texts("ClubWorldStatsText", kWorlds);
+  s.ClubWorldPlayTextList = b.Texts("ClubWorldPlayText", kWorlds);
+  s.ClubGemText = b.Text("ClubGemText");
+  s.ClubManagerText = b.Text("ClubManagerText");
+  s.ClubMembersText = b.Text("ClubMembersText");
 }
 
 void BindPanels(ScreenBinder& b, GymScreen& s) {

@@ -155,6 +155,12 @@ struct GymScreen {
   std::string CustomerButtonSpriteNeedUnlockDisable;
   std::string CustomerButtonSpriteLock;
   std::string CustomerLockSprite;
+  // The club card (economy/club_card.cpp); entry w - 1 is world w.
+  std::vector<engine::Text*> ClubWorldStatsTextList;  // level and gold, or the lock
+  std::vector<engine::Text*> ClubWorldPlayTextList;   // trainings and time played
+  engine::Text* ClubGemText = nullptr;
+  engine::Text* ClubManagerText = nullptr;
+  engine::Text* ClubMembersText = nullptr;
 
   // ---- Level-up panel ----
   engine::GameObject* LevelUpPanel = nullptr;

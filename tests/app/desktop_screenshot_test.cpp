@@ -31,6 +31,7 @@
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
+#include "persistence/save_data.h"
 
 namespace {
 
@@ -118,6 +119,21 @@ struct Click {
   std::string control;
   double atSeconds;
 };
+
+// A started save at a total level, its tutorial done, as both the binary and the oracle start
+// from it (the shop opens from level 2, world 2 from level 40).
+void SeedSave(engine::PreferencesStore& store, int32_t totalLevel) {
+  SaveData save(store);
+  save.Load();
+  save.TotalLevel = totalLevel;
+  save.FTUE_CompleteUpgradeIn15Second = save.FTUE_CompleteFirstTotalLevelUp = true;
+  save.FTUE_CompleteClickFitnessPanel = true;
+  save.Save();
+}
+
+// Saves a world 1 that got that far, for the panels that open from a total level on.
+void SavedAtLevel2(engine::PreferencesStore& store) { SeedSave(store, 2); }
+void SavedAtLevel40(engine::PreferencesStore& store) { SeedSave(store, 40); }
 
 // The game as the gym binary runs it, in-process: where its layout and camera put things.
 class LayoutOracle {
@@ -224,6 +240,7 @@ struct ScreenshotCase {
   // The save the game starts from (a new game when empty), written before both runs start.
   std::function<void(engine::PreferencesStore&)> prepare = nullptr;
   std::vector<std::string> settings;         // --set KEY=VALUE for the run
+  float blackShare = 0.0f;                   // > 0: a world switch's fade, this share at least black
 };
 
 void PrintTo(const ScreenshotCase& c, std::ostream* os) { *os << c.name; }
@@ -318,8 +335,15 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
     ++colours[uint32_t(picture.rgba[i]) << 16 | uint32_t(picture.rgba[i + 1]) << 8 | picture.rgba[i + 2]];
   int mostCommon = 0;
   for (auto& [colour, count] : colours) mostCommon = std::max(mostCommon, count);
-  EXPECT_GT(colours.size(), 500u);
-  EXPECT_LT(mostCommon, kWidth * kHeight / 2);
+  if (c.blackShare > 0.0f) {
+    // The black of the fade covers the gym and the screen, the icon in its middle.
+    const int black = colours[0];
+    EXPECT_GE(static_cast<float>(black) / static_cast<float>(picture.width * picture.height), c.blackShare);
+    EXPECT_GT(colours.size(), 2u) << "the icon over the black";
+  } else {
+    EXPECT_GT(colours.size(), 500u);
+    EXPECT_LT(mostCommon, kWidth * kHeight / 2);
+  }
 
   LayoutOracle oracle;
   std::string error;
@@ -559,7 +583,70 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {{"GemPlusPanelTitleBar", 0.4f}, {"GemPlusADButton", 0.3f}, {"GemPlusCloseButton", 0.4f}},
                        {},
-                       false}),
+                       false},
+        // The world selection panel, its entries over the window.
+        ScreenshotCase{"WorldPanel",
+                       2.0,
+                       {{"OpenWorldSelectionPanelButton", 1.0}},
+                       {{"WorldSelectionPanelWindow", 0.1f},
+                        {"WorldSelectionPanelTitleBar", 0.4f},
+                        {"CloseWorldSelectionPanelButton", 0.4f},
+                        {"WorldLock1", 0.1f}},
+                       {},
+                       {},
+                       false},
+        // Halfway through a switch to world 2 the screen is black.
+        ScreenshotCase{"ChangeWorldFade",
+                       2.15,
+                       {{"OpenWorldSelectionPanelButton", 1.0}, {"ChooseWorldButton1", 1.5}},
+                       {},
+                       {},
+                       {},
+                       false,
+                       {540.0f, 960.0f},
+                       {0.0f, 0.0f},
+                       {540.0f, 960.0f},
+                       1,
+                       SavedAtLevel40,
+                       {},
+                       0.8f},
+        // The shop's three tabs.
+        ScreenshotCase{"ShopManagerTab",
+                       2.0,
+                       {{"ShopButton", 1.0}},
+                       {{"ShopPanelTitleBar", 0.4f}, {"ManagerTabButton", 0.3f}, {"ManagerButton", 0.3f}},
+                       {},
+                       {},
+                       false,
+                       {540.0f, 960.0f},
+                       {0.0f, 0.0f},
+                       {540.0f, 960.0f},
+                       1,
+                       SavedAtLevel2},
+        ScreenshotCase{"ShopCustomerTab",
+                       2.0,
+                       {{"ShopButton", 1.0}, {"CustomerTabButton", 1.4}},
+                       {{"ShopPanelTitleBar", 0.4f}, {"CustomerButton0", 0.3f}, {"CustomerLockNote4", 0.3f}},
+                       {},
+                       {},
+                       false,
+                       {540.0f, 960.0f},
+                       {0.0f, 0.0f},
+                       {540.0f, 960.0f},
+                       1,
+                       SavedAtLevel2},
+        ScreenshotCase{"ShopClubTab",
+                       2.0,
+                       {{"OpenFitnessPanelButton", 1.0}},
+                       {{"ShopPanelTitleBar", 0.4f}, {"ClubWorldRow0", 0.3f}, {"ClubWorldRow3", 0.3f}},
+                       {},
+                       {},
+                       false,
+                       {540.0f, 960.0f},
+                       {0.0f, 0.0f},
+                       {540.0f, 960.0f},
+                       1,
+                       SavedAtLevel2}),
     [](const ::testing::TestParamInfo<ScreenshotCase>& info) { return std::string(info.param.name); });
 
 // ---- the roller-coaster scene ----

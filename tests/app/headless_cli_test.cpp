@@ -2,10 +2,6 @@
 // continues the save, and clear errors with exit code 2.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,26 +10,12 @@
 
 #include "app/host/command_line.h"
 #include "engine/prefs_store.h"
+#include "support/gym_process.h"
 
 namespace {
 
-struct RunResult {
-  int exitCode;
-  std::string out;
-};
-
-std::string GymBinary() { return std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym"; }
-
-// The exit code and what the run printed on stdout (or, with redirect "2>&1 >/dev/null", on stderr).
-RunResult RunGym(const std::string& arguments, const char* redirect = "2>/dev/null") {
-  std::string command = GymBinary() + " " + arguments + " " + redirect;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using testing_support::RunGym;
+using RunResult = testing_support::GymRun;
 
 class HeadlessCli : public ::testing::Test {
  protected:
@@ -47,7 +29,7 @@ class HeadlessCli : public ::testing::Test {
 };
 
 TEST_F(HeadlessCli, NewGameReportShowsTheFirstLevels) {
-  RunResult r = RunGym("--headless --data-dir " + dir.string() + " --seconds 1 --report json");
+  testing_support::GymRun r = RunGym("--headless --data-dir " + dir.string() + " --seconds 1 --report json");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   nlohmann::json report = nlohmann::json::parse(r.out);
   EXPECT_EQ(report["world"], 1);
@@ -75,7 +57,7 @@ TEST_F(HeadlessCli, ASecondRunContinuesTheSavedGame) {
     store->SetFloat("Gold1", 321.0f);
     ASSERT_TRUE(store->Flush());
   }
-  RunResult r = RunGym("--headless --data-dir " + dir.string() + " --seconds 1 --report json");
+  testing_support::GymRun r = RunGym("--headless --data-dir " + dir.string() + " --seconds 1 --report json");
   ASSERT_EQ(r.exitCode, 0);
   nlohmann::json report = nlohmann::json::parse(r.out);
   EXPECT_EQ(report["TicketLevel"], 7);

@@ -2,6 +2,7 @@
 
 from .nodes import *  # noqa: F401,F403
 from .layout import *  # noqa: F401,F403
+from .world_street import world_street
 
 
 # ---- Worlds: colours and decoration ----
@@ -286,6 +287,7 @@ def part_scene(world, part_index):
         node("EquipmentList", children=equipment),
         node("Others", children=others),
         node("Decor", children=decor),
+        world_street(world),
     ])
 
 

@@ -87,22 +87,11 @@ def street_decor_spots():
 
 
 def street():
-    ground = box("Ground", (0, -0.08, 0), (240, 0.1, 240), rgb(0.45, 0.72, 0.38))
+    # The ground, the forecourt and the pavements look different in every world: they come with
+    # the part scenes (world_street.py). The road is the same everywhere.
     road_len = 240
-    part3 = PARTS[3]
     children = [
-        ground,
-        # Where the gym grows to: the smaller parts stand on the front of this lot.
-        box("BuildingLot", ((part3["xmin"] + part3["xmax"]) / 2, -0.03, part3["zmax"] / 2),
-            (part3["xmax"] - part3["xmin"] + 1.0, 0.02, part3["zmax"] + 0.5), rgb(0.62, 0.70, 0.52)),
-        box("Forecourt", (-12, -0.02, (PAVEMENT_NEAR[1]) / 2 - 0.5), (60, 0.04, -PAVEMENT_NEAR[1] + 1), rgb(0.86, 0.84, 0.80)),
-        box("LinePath", ((ENTER_GYM[0] + WAIT_CORNER[0]) / 2 - 0.5, 0.0, ENTER_GYM[2]), (ENTER_GYM[0] - WAIT_CORNER[0] + 2, 0.02, 1.6),
-            rgb(0.78, 0.74, 0.70)),
-        box("LinePathBend", (WAIT_CORNER[0], 0.0, (WAIT_CORNER[2] + PAVEMENT_NEAR[1]) / 2), (1.6, 0.02, WAIT_CORNER[2] - PAVEMENT_NEAR[1]),
-            rgb(0.78, 0.74, 0.70)),
-        box("PavementNear", (0, 0.05, sum(PAVEMENT_NEAR) / 2), (road_len, 0.14, PAVEMENT_NEAR[1] - PAVEMENT_NEAR[0]), rgb(0.75, 0.75, 0.78)),
         box("Road", (0, -0.02, sum(ROAD) / 2), (road_len, 0.04, ROAD[1] - ROAD[0]), rgb(0.30, 0.31, 0.34)),
-        box("PavementFar", (0, 0.05, sum(PAVEMENT_FAR) / 2), (road_len, 0.14, PAVEMENT_FAR[1] - PAVEMENT_FAR[0]), rgb(0.75, 0.75, 0.78)),
     ]
     for i in range(24):
         x = -115 + i * 10

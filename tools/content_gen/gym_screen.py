@@ -148,12 +148,12 @@ def shop_panel():
         icon("ManagerPortrait", "manager", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(320, 320)), C["white"]),
         label("ManagerTitleText", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -350), size=(860, 70)), term="ManagerTitle", size=52,
               bold=True, color=C["ink"]),
-        label("ManagerDescriptionText", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -430), size=(860, 160)), term="ManagerDescription",
+        label("ManagerDescriptionText", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -430), size=(860, 160)), text="",
               size=40, color=C["ink"]),
         button("ManagerButton", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -640), size=(420, 150)), "button_green", C["green"],
                children=[
                    label("ManagerUnlockOrUpgradeText", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -12), size=(400, 60)),
-                         term="UnlockForManager", size=40, bold=True),
+                         text="", size=40, bold=True),
                    icon("ManagerGemIcon", "icon_gem", rect(anchor=(0.5, 0), pos=(-50, 40), size=(56, 56)), C["gem"]),
                    label("ManagerMultiText", rect(anchor=(0.5, 0), pos=(30, 40), size=(140, 60)), text="100", size=40, bold=True)]),
         ui("ManagerTopLevelObject", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -640), size=(420, 150)),
@@ -168,16 +168,16 @@ def shop_panel():
                                                    size=(440, 236)), children=[
             icon(f"CustomerFrameImage{i}", "frame_need_unlock", rect(stretch=True), C["white"], raycast=True),
             icon(f"CustomerImage{i}", f"customer_{i + 4}", rect(anchor=(0, 0.5), pos=(90, 10), size=(150, 150)), C["white"]),
-            label(f"CustomerNameText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(176, -14), size=(250, 50)), term=f"Customer{i + 4}Name",
+            label(f"CustomerNameText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(176, -14), size=(250, 50)), text="",
                   size=34, bold=True, color=C["ink"], align="left"),
             label(f"CustomerPropertyText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(176, -64), size=(250, 50)),
-                  term="CustomerPropertyExtraGold", size=28, color=C["ink"], align="left"),
+                  text="", size=28, color=C["ink"], align="left"),
             ui(f"CustomerLevelBG{i}", rect(anchor=(0, 0), pos=(90, 36), size=(120, 48)), image=img("badge_level", C["blue"]),
                active=False, children=[label(f"CustomerLevelText{i}", rect(stretch=True), text="", size=30, bold=True)]),
             button(f"CustomerButton{i}", rect(anchor=(1, 0), pivot=(1, 0), pos=(-14, 14), size=(230, 110)), "button_need_unlock",
                    C["orange"], children=[
                        label(f"CustomerUpgradeOrUnlockText{i}", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -6), size=(220, 46)),
-                             term="Unlock", size=32, bold=True),
+                             text="", size=32, bold=True),
                        icon(f"CustomerGemIcon{i}", "icon_gem", rect(anchor=(0.5, 0), pos=(-40, 30), size=(44, 44)), C["gem"]),
                        label(f"CustomerGemMultiText{i}", rect(anchor=(0.5, 0), pos=(24, 30), size=(120, 50)), text="0", size=34,
                              bold=True)]),
@@ -188,13 +188,32 @@ def shop_panel():
         ]))
     customer = ui("CustomerTabContent", rect(**area), active=False, children=entries)
 
+    # The club card: the player's progress per world and what all worlds share. The game writes
+    # every line but the titles.
+    rows = []
+    for i in range(4):
+        rows.append(ui(f"ClubWorldRow{i}", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -110 - i * 170), size=(880, 160)),
+                       image=img("panel_day", C["cell"], raycastTarget=False), children=[
+            icon(f"ClubWorldIcon{i}", f"world_{i + 1}", rect(anchor=(0, 0.5), pos=(90, 0), size=(140, 140)), C["white"]),
+            label(f"ClubWorldTitle{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(180, -6), size=(680, 52)), term=f"World{i + 1}Title",
+                  size=40, bold=True, color=C["ink"], align="left"),
+            label(f"ClubWorldStatsText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(180, -58), size=(680, 48)), text="", size=34,
+                  color=C["ink"], align="left"),
+            label(f"ClubWorldPlayText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(180, -106), size=(680, 48)), text="", size=32,
+                  color=C["soft"], align="left"),
+        ]))
+    shared = [
+        label("ClubGemText", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 150), size=(860, 56)), text="", size=38, bold=True,
+              color=C["ink"]),
+        label("ClubManagerText", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 90), size=(860, 56)), text="", size=38,
+              color=C["ink"]),
+        label("ClubMembersText", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 30), size=(860, 56)), text="", size=38,
+              color=C["ink"]),
+    ]
     club = ui("ClubTabContent", rect(**area), active=False, children=[
-        icon("ClubPicture", "club", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(600, 420)), C["white"]),
-        label("ClubTitleText", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -500), size=(860, 80)), term="ClubTitle", size=52,
+        label("ClubTitleText", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(860, 80)), term="ClubTitle", size=52,
               bold=True, color=C["ink"]),
-        label("ClubDescriptionText", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -600), size=(860, 300)), term="ClubDescription",
-              size=40, color=C["ink"]),
-    ])
+    ] + rows + shared)
     return panel("ShopPanel", (980, 1340), "ShopTitle", tabs + [manager, customer, club, close_button("CloseFitnessPanelButton")])
 
 
@@ -261,9 +280,9 @@ def world_panel():
             icon(f"WorldIcon{i}", f"world_{i + 1}", rect(anchor=(0, 0.5), pos=(120, 0), size=(190, 190)), C["white"]),
             label(f"WorldNameText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(250, -20), size=(560, 64)), term=f"World{i + 1}Title",
                   size=48, bold=True, color=C["ink"], align="left"),
-            label(f"WorldDescriptionText{i}", rect(anchor=(0, 0), pivot=(0, 0), pos=(250, 30), size=(560, 100)), term="CurrentWorld",
+            label(f"WorldDescriptionText{i}", rect(anchor=(0, 0), pivot=(0, 0), pos=(250, 30), size=(560, 100)), text="",
                   size=36, color=C["ink"], align="left"),
-            label(f"WorldLevelText{i}", rect(anchor=(0, 0), pivot=(0, 0), pos=(250, 80), size=(260, 60)), term="Lv", size=38,
+            label(f"WorldLevelText{i}", rect(anchor=(0, 0), pivot=(0, 0), pos=(250, 80), size=(260, 60)), text="", size=38,
                   color=C["ink"], align="left", active=False),
             icon(f"WorldGoldImageGo{i}", "icon_gold", rect(anchor=(0, 0), pivot=(0, 0), pos=(250, 24), size=(54, 54)), C["gold"],
                  active=False),
@@ -272,7 +291,7 @@ def world_panel():
             ui(f"WorldLock{i}", rect(anchor=(1, 0.5), pos=(-110, 0), size=(170, 170)), image=img("lock", rgb(0.35, 0.35, 0.40),
                                                                                                raycastTarget=False),
                active=False, children=[label(f"WorldLockText{i}", rect(anchor=(0.5, 0), pivot=(0.5, 1), pos=(0, 0), size=(200, 50)),
-                                             term="Lv", size=34, bold=True, color=C["ink"])]),
+                                             text="", size=34, bold=True, color=C["ink"])]),
         ]))
     return panel("WorldSelectionPanel", (940, 1200), "WorldSelectionTitle", entries + [close_button("CloseWorldSelectionPanelButton")])
 

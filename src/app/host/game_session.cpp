@@ -216,6 +216,8 @@ nlohmann::json GameSession::Report() const {
   const GymSceneManager& g = *gym_;
   const SaveData& s = *g.saveData;
   const engine::PreferencesStore& store = *scene_->services().prefs;
+  nlohmann::json worldsUnlocked = nlohmann::json::array();
+  for (int32_t w = 1; w <= 4; ++w) worldsUnlocked.push_back(s.CheckUnlockWorld(w));
   return nlohmann::json{
       {"world", g.CurrentWorldIndex},
       {"part", g.CurrentPartIndex},
@@ -267,5 +269,10 @@ nlohmann::json GameSession::Report() const {
       {"checkInOpen", g.screen.checkIn.checkInPop->activeSelf()},
       {"wheelOpen", g.screen.turnTable.panel->activeSelf()},
       {"gemPlusOpen", g.screen.GemPlusPanel->activeSelf()},
+      {"CurrentWorldIndex", g.CurrentWorldIndex},
+      {"CustomerLevels", s.CustomerLevelList},
+      {"worldsUnlocked", worldsUnlocked},
+      {"shopOpen", g.screen.ShopPanel->activeSelf()},
+      {"worldPanelOpen", g.screen.WorldSelectionPanel->activeSelf()},
   };
 }
