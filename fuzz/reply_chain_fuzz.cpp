@@ -24,10 +24,10 @@ const char* const kLocales[] = {"", "en-US", "en-GB", "de-DE", "fr-FR", "ja-JP",
 void ReadDate(const std::string& text) {
   for (const char* name : kLocales) {
     const RegionalDateFormat forms = *RegionalDateFormat::ForLocale(name);
-    const std::optional<CivilTime> parsed = forms.ParseLenient(text);
+    const std::optional<LocalDateTime> parsed = forms.ParseLenient(text);
     if (!parsed) continue;
     const std::string general = forms.FormatGeneral(*parsed);
-    const std::optional<CivilTime> again = forms.ParseLenient(general);
+    const std::optional<LocalDateTime> again = forms.ParseLenient(general);
     if (!again || date::floor<std::chrono::seconds>(*again) != date::floor<std::chrono::seconds>(*parsed)) abort();
     (void)FormatInvariant(*parsed);
   }

@@ -7,7 +7,7 @@
 
 #include "engine/http.h"
 #include "engine/log.h"
-#include "net/dif_ratio.h"
+#include "net/login_reply.h"
 #include "engine/prefs_store.h"
 #include "engine/services.h"
 #include "engine/settings.h"
@@ -26,7 +26,7 @@ const char* kInstallTimeKey = "InstallTime";
 const char* kSecurityInstallTimeKey = "SecurityInstallTime";
 const char* kLevelRecordPrefix = "EventLimitPlayerLv";
 
-double SecondsBetween(CivilTime from, CivilTime to) {
+double SecondsBetween(LocalDateTime from, LocalDateTime to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
@@ -61,25 +61,13 @@ void AntiCheatingHelper::PBLoginCallBack(const protobuf::Login& data) {
     engine::log::Error("AntiCheatingHelper.PBLoginCallBack: no services attached; the reply is dropped");
     return;
   }
-  const RegionalDateFormat forms = RegionalDateFormat::FromSettings(*services_->settings);
-  const std::optional<CivilTime> parsed = forms.ParseLenient(data.firstlogintime());
-  if (!parsed) {
-    engine::log::Error("AntiCheatingHelper.PBLoginCallBack: firstLoginTime \"" +
-                       data.firstlogintime() + "\" is not a date and time");
-    return;
-  }
-  installTime = *parsed;
-  const std::string installTimeStr = forms.FormatGeneral(*parsed);
-  services_->prefs->SetString(kSecurityInstallTimeKey, installTimeStr);
-  engine::log::Error("3  installTimeStr ============" + installTimeStr + "，Difficulty：" +
-                     std::to_string(data.difficulty()) + "，DifRatio：" +
-                     ShortestFloatText(data.difratio()));
-  isSimple = data.difficulty() == 1;
-  if (IsUsableDifRatio(data.difratio())) {
-    difRatioa = data.difratio();
-  } else {
-    engine::log::Warn(IgnoredDifRatioMessage("AntiCheatingHelper.PBLoginCallBack", data.difratio()));
-  }
+  constexpr const char* kWho = "AntiCheatingHelper.PBLoginCallBack";
+  const std::optional<LoginReplyResult> reply = TakeLoginReplyTime(data, *services_, kSecurityInstallTimeKey, kWho);
+  if (!reply) return;
+  installTime = reply->installTime;
+  engine::log::Error("3  installTimeStr ============" + reply->installTimeText + "，Difficulty：" +
+                     std::to_string(data.difficulty()) + "，DifRatio：" + ShortestFloatText(data.difratio()));
+  TakeLoginReplyDifficulty(data, kWho, &isSimple, &difRatioa);
   isServerController = true;
 }
 
@@ -109,14 +97,14 @@ bool AntiCheatingHelper::CheckPlayerUp(int32_t playerLevel) {
   if (services_ == nullptr || services_->prefs == nullptr || services_->clock == nullptr) return false;
   engine::PreferencesStore& store = *services_->prefs;
   const RegionalDateFormat forms = RegionalDateFormat::FromSettings(*services_->settings);
-  const CivilTime now = CivilLocalNow(*services_->clock);
+  const LocalDateTime now = CivilLocalNow(*services_->clock);
   store.SetString(kLevelRecordPrefix + std::to_string(playerLevel), forms.FormatGeneral(now));
   store.Flush();
 
   if (playerLevel < 16 || playerLevel > 25) return false;
   const std::string installText = store.GetString(kInstallTimeKey);
   if (installText.empty()) return false;
-  const std::optional<CivilTime> install = forms.ParseLenient(installText);
+  const std::optional<LocalDateTime> install = forms.ParseLenient(installText);
   if (!install) return false;
   const double elapsed = SecondsBetween(*install, now);
   const int32_t required = timeInterval[static_cast<size_t>(playerLevel - 16)];
@@ -124,7 +112,7 @@ bool AntiCheatingHelper::CheckPlayerUp(int32_t playerLevel) {
   if (elapsed < required) return false;
 
   if (playerLevel > 18) {
-    const std::optional<CivilTime> previous =
+    const std::optional<LocalDateTime> previous =
         forms.ParseLenient(store.GetString(kLevelRecordPrefix + std::to_string(playerLevel - 1)));
     if (!previous) return false;
     const double gap = SecondsBetween(*previous, now);
@@ -144,12 +132,12 @@ AntiCheatingHelper::TimePageResult AntiCheatingHelper::ReadTimePage(std::string_
   const nlohmann::json page = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (!page.is_object()) return {std::nullopt, "the time page is not a JSON object"};
   const RegionalDateFormat monthFirst = RegionalDateFormat::Invariant();
-  CivilTime result = GetDummyDate();
+  LocalDateTime result = GetDummyDate();
   for (size_t i = 0; i < page.size(); ++i) {  // each entry reads the same "t", as the page is defined
     const auto t = page.find("t");
     if (t == page.end()) return {std::nullopt, "the time page has no key \"t\""};
     const std::string text = t->is_string() ? t->get<std::string>() : t->dump();
-    const std::optional<CivilTime> parsed = monthFirst.ParseLenient(text);
+    const std::optional<LocalDateTime> parsed = monthFirst.ParseLenient(text);
     if (!parsed) return {std::nullopt, "the time page's \"t\" is not a date: " + text};
     result = *parsed;
   }
@@ -183,7 +171,7 @@ void AntiCheatingHelper::GetNISTDateExString(
   });
 }
 
-int64_t AntiCheatingHelper::GetSecondsWithDate(CivilTime time) {
+int64_t AntiCheatingHelper::GetSecondsWithDate(LocalDateTime time) {
   const int64_t ticks = (time - GetDummyDate()).count();
   constexpr int64_t kPerSecond = 10'000'000;
   int64_t whole = ticks / kPerSecond;

@@ -23,7 +23,7 @@ struct AntiCheatingHelper {
   static inline bool isServerController = false;  // a login reply has been applied
   static inline bool isSimple = false;            // the last applied reply had difficulty 1
   static inline float difRatioa = 0.0f;           // experience damping ratio of the last reply
-  static inline std::optional<CivilTime> installTime;  // the last applied reply's install time
+  static inline std::optional<LocalDateTime> installTime;  // the last applied reply's install time
 
   static constexpr int32_t levelInterval = 3600;  // seconds between two paced levels
   // Minimum seconds from install to reaching total levels 16 to 25.
@@ -60,7 +60,7 @@ struct AntiCheatingHelper {
 
   // ---- time utilities (no flow calls these) ----
   struct TimePageResult {
-    std::optional<CivilTime> time;  // none: error says why
+    std::optional<LocalDateTime> time;  // none: error says why
     std::string error;
   };
   using TimePageHandler = std::function<void(const TimePageResult& result)>;
@@ -76,10 +76,10 @@ struct AntiCheatingHelper {
   }
   // The reading rule of the time page's body: 2000-01-01 for an empty object.
   static TimePageResult ReadTimePage(std::string_view body);
-  static std::string UtcNowToString(CivilTime utc) { return FormatInvariant(utc); }
-  static CivilTime GetDummyDate() { return MakeCivilTime(2000, 1, 1); }
+  static std::string UtcNowToString(LocalDateTime utc) { return FormatInvariant(utc); }
+  static LocalDateTime GetDummyDate() { return MakeLocalDateTime(2000, 1, 1); }
   // Seconds from 2000-01-01 00:00:00 to time, rounded to the nearest, ties to even.
-  static int64_t GetSecondsWithDate(CivilTime time);
+  static int64_t GetSecondsWithDate(LocalDateTime time);
 
   // The shortest decimal text that reads back as value ("0.5", "1E+20").
   static std::string ShortestFloatText(float value);

@@ -61,7 +61,7 @@ class SdkAdsManager : public engine::Component, public AdsManager {
   float _FullScreenAdCoolTime = 0.0f;  // seconds since then
   std::function<void()> onAdResult;    // of the latest rewarded request; may be empty
   std::function<void()> onAdClose;
-  CivilTime installDateTime{};         // local date and time of the first start ("inst_time")
+  LocalDateTime installDateTime{};         // local date and time of the first start ("inst_time")
   int32_t rewardCallbacksRun = 0;      // reward callbacks run in this process, for reports
 
   // The server half of the level rule (AntiCheatingHelper::RequestLevelEvent unless replaced):

@@ -25,11 +25,7 @@ int main(int argc, char** argv) {
   }
   if (cl.printSettings) {
     HostSetup setup;
-    std::string error;
-    if (!PrepareHost(cl, &setup, &error)) {
-      std::cerr << "gym: " << error << "\n";
-      return 2;
-    }
+    if (!PrepareHostOrSayWhy(cl, &setup)) return 2;
     std::cout << setup.settings.Describe();
     return 0;
   }

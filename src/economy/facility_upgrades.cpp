@@ -71,14 +71,6 @@ void KillTweensOfSubtree(engine::TweenManager& tweens, const engine::GameObject*
   for (const auto& child : object->children()) KillTweensOfSubtree(tweens, child.get());
 }
 
-int32_t PartStartedByEquipmentCount(int32_t count) {
-  switch (count) {
-    case 7: return 1;
-    case 13: return 2;
-    case 19: return 3;
-    default: return -1;
-  }
-}
 
 }  // namespace
 
@@ -142,7 +134,7 @@ void GymSceneManager::UpgradeEquipment() {
   gymEquipmentLevel = after;
   gymCustomerCapacity = std::min(after, 24);
 
-  if (const int32_t newPart = PartStartedByEquipmentCount(after); newPart >= 0) {
+  if (const int32_t newPart = PartIndexForEquipmentCount(after); newPart != PartIndexForEquipmentCount(before)) {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX_SwitchToNewPart();
     SwitchToNewPart(newPart);
     RefreshEquipmentStatus();

@@ -18,7 +18,7 @@ struct Fields {
   int hour, minute, second;
 };
 
-Fields Split(CivilTime time) {
+Fields Split(LocalDateTime time) {
   const auto dayPoint = date::floor<date::days>(time);
   const date::year_month_day ymd(dayPoint);
   const date::hh_mm_ss<TickDuration> clock(time - dayPoint);
@@ -100,35 +100,35 @@ bool ReadTime(Reader& in, int& hour, int& minute, int& second, int64_t& fraction
   return hour <= 23 && minute <= 59 && second <= 59;
 }
 
-std::optional<CivilTime> Assemble(int year, int month, int day, int hour, int minute, int second,
+std::optional<LocalDateTime> Assemble(int year, int month, int day, int hour, int minute, int second,
                                   int64_t fraction) {
   if (month < 1 || month > 12 || day < 1) return std::nullopt;
   const date::year_month_day ymd{date::year(year), date::month(static_cast<unsigned>(month)),
                                  date::day(static_cast<unsigned>(day))};
   if (!ymd.ok()) return std::nullopt;
-  return CivilTime(date::local_days(ymd)) + hours(hour) + minutes(minute) + seconds(second) +
+  return LocalDateTime(date::local_days(ymd)) + hours(hour) + minutes(minute) + seconds(second) +
          TickDuration(fraction);
 }
 
 }  // namespace
 
-CivilTime MakeCivilTime(int year, unsigned month, unsigned day, int hour, int minute, int second) {
-  return CivilTime(date::local_days(date::year(year) / date::month(month) / date::day(day))) +
+LocalDateTime MakeLocalDateTime(int year, unsigned month, unsigned day, int hour, int minute, int second) {
+  return LocalDateTime(date::local_days(date::year(year) / date::month(month) / date::day(day))) +
          hours(hour) + minutes(minute) + seconds(second);
 }
 
-CivilTime CivilUtcNow(const engine::WallClock& clock) {
+LocalDateTime CivilUtcNow(const engine::WallClock& clock) {
   const auto utc = clock.UtcNow();
-  return CivilTime(duration_cast<TickDuration>(utc.time_since_epoch()));
+  return LocalDateTime(duration_cast<TickDuration>(utc.time_since_epoch()));
 }
 
-CivilTime CivilLocalNow(const engine::WallClock& clock) {
+LocalDateTime CivilLocalNow(const engine::WallClock& clock) {
   const auto utc = clock.UtcNow();
-  return CivilTime(duration_cast<TickDuration>(utc.time_since_epoch()) +
+  return LocalDateTime(duration_cast<TickDuration>(utc.time_since_epoch()) +
                    seconds(clock.LocalOffsetSecondsAt(utc)));
 }
 
-std::string FormatInvariant(CivilTime time) {
+std::string FormatInvariant(LocalDateTime time) {
   const Fields f = Split(time);
   char text[32];
   std::snprintf(text, sizeof text, "%02u/%02u/%04d %02d:%02d:%02d", f.month, f.day, f.year, f.hour,
@@ -165,7 +165,7 @@ RegionalDateFormat RegionalDateFormat::FromSettings(const engine::Settings& sett
   return *ForLocale("en-US");
 }
 
-std::string RegionalDateFormat::FormatGeneral(CivilTime time) const {
+std::string RegionalDateFormat::FormatGeneral(LocalDateTime time) const {
   const Fields f = Split(time);
   const char* dm = pattern_.padDayMonth ? "%02u" : "%u";
   char month[8], day[8], year[8];
@@ -191,7 +191,7 @@ std::string RegionalDateFormat::FormatGeneral(CivilTime time) const {
   return text + " " + clock;
 }
 
-std::optional<CivilTime> RegionalDateFormat::ParseLenient(std::string_view text) const {
+std::optional<LocalDateTime> RegionalDateFormat::ParseLenient(std::string_view text) const {
   Reader in(text);
   in.SkipSpaces();
   int a = 0, b = 0, c = 0;

@@ -20,15 +20,15 @@ class WallClock;
 
 using TickDuration = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;  // 100 ns
 // A date and time as a wall clock shows it, with no zone attached.
-using CivilTime = date::local_time<TickDuration>;
+using LocalDateTime = date::local_time<TickDuration>;
 
-CivilTime MakeCivilTime(int year, unsigned month, unsigned day, int hour = 0, int minute = 0,
+LocalDateTime MakeLocalDateTime(int year, unsigned month, unsigned day, int hour = 0, int minute = 0,
                         int second = 0);
-CivilTime CivilUtcNow(const engine::WallClock& clock);    // UTC, as a wall in Greenwich shows it
-CivilTime CivilLocalNow(const engine::WallClock& clock);  // in the clock's local zone
+LocalDateTime CivilUtcNow(const engine::WallClock& clock);    // UTC, as a wall in Greenwich shows it
+LocalDateTime CivilLocalNow(const engine::WallClock& clock);  // in the clock's local zone
 
 // MM/dd/yyyy HH:mm:ss with culture-free conventions ("03/07/2024 17:05:09"); fractions dropped.
-std::string FormatInvariant(CivilTime time);
+std::string FormatInvariant(LocalDateTime time);
 
 class RegionalDateFormat {
  public:
@@ -40,11 +40,11 @@ class RegionalDateFormat {
   static RegionalDateFormat FromSettings(const engine::Settings& settings);
 
   // The general form: short date and long time ("3/7/2024 5:05:09 PM" in en-US).
-  std::string FormatGeneral(CivilTime time) const;
+  std::string FormatGeneral(LocalDateTime time) const;
   // Reads the general form, the invariant form, ISO 8601 (yyyy-MM-dd[T| ]HH:mm[:ss[.f]]) and
   // any of them without the time (midnight). Day and month follow the locale's order unless
   // the year comes first. None for anything else, or for a date or time that does not exist.
-  std::optional<CivilTime> ParseLenient(std::string_view text) const;
+  std::optional<LocalDateTime> ParseLenient(std::string_view text) const;
 
   const std::string& locale() const { return locale_; }
 

@@ -1,7 +1,7 @@
 #include "net/login_manager.h"
 
 #include "engine/log.h"
-#include "net/dif_ratio.h"
+#include "net/login_reply.h"
 #include "engine/prefs_store.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
@@ -35,24 +35,13 @@ void LoginManager::PBLoginCallBack(const protobuf::Login& data) {
     engine::log::Error("LoginManager.PBLoginCallBack: no LoginManager is running; the reply is dropped");
     return;
   }
-  const engine::Services& services = active_->scene().services();
-  const RegionalDateFormat forms = RegionalDateFormat::FromSettings(*services.settings);
-  const std::optional<CivilTime> parsed = forms.ParseLenient(data.firstlogintime());
-  if (!parsed) {
-    engine::log::Error("LoginManager.PBLoginCallBack: firstLoginTime \"" + data.firstlogintime() +
-                       "\" is not a date and time");
-    return;
-  }
-  installTime = *parsed;
-  const std::string installTimeStr = forms.FormatGeneral(*parsed);
-  services.prefs->SetString("SecurityInstallTime", installTimeStr);
-  engine::log::Error("3  installTimeStr ============" + installTimeStr);
-  isSimple = data.difficulty() == 1;
-  if (IsUsableDifRatio(data.difratio())) {
-    difRatioa = data.difratio();
-  } else {
-    engine::log::Warn(IgnoredDifRatioMessage("LoginManager.PBLoginCallBack", data.difratio()));
-  }
+  constexpr const char* kWho = "LoginManager.PBLoginCallBack";
+  const std::optional<LoginReplyResult> reply =
+      TakeLoginReplyTime(data, active_->scene().services(), "SecurityInstallTime", kWho);
+  if (!reply) return;
+  installTime = reply->installTime;
+  engine::log::Error("3  installTimeStr ============" + reply->installTimeText);
+  TakeLoginReplyDifficulty(data, kWho, &isSimple, &difRatioa);
 }
 
 void LoginManager::ResetState() {

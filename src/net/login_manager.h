@@ -13,7 +13,7 @@
 
 class LoginManager : public engine::Component {
  public:
-  static inline std::optional<CivilTime> installTime;  // from the last applied reply
+  static inline std::optional<LocalDateTime> installTime;  // from the last applied reply
   static inline bool isServerController = false;       // set once this component asked for a login
   static inline bool isSimple = false;                 // the last applied reply had difficulty 1
   static inline float difRatioa = 0.0f;                // the last applied reply's difRatio

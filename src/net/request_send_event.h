@@ -7,7 +7,7 @@
 #include "engine/http.h"
 #include "net/bytes.h"
 #include "net/proto/MessageData.pb.h"
-#include "ui/singleton.h"
+#include "engine/singleton.h"
 
 class RequestSendEvent : public Singleton<RequestSendEvent> {
  public:

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <string>
 
-#include "ads/anti_cheating_helper.h"
 #include "data/const_define.h"
 #include "engine/log.h"
 #include "engine/prefs_store.h"
@@ -185,10 +184,10 @@ int32_t WorldUnlockLevelNeeded(int32_t pWorldIndex, bool isSimple) {
   return isSimple ? need : need * 4;
 }
 
-bool SaveData::CheckUnlockWorld(int32_t pWorldIndex) const {
+bool SaveData::CheckUnlockWorld(int32_t pWorldIndex, bool isSimple) const {
   if (pWorldIndex < 2) return true;
   int32_t level = store_.GetInt(WorldKey("TotalLevel", pWorldIndex - 1), 0);
-  return level >= WorldUnlockLevelNeeded(pWorldIndex, AntiCheatingHelper::isSimple);
+  return level >= WorldUnlockLevelNeeded(pWorldIndex, isSimple);
 }
 
 float SaveData::GetMaxOfflineTime() const {

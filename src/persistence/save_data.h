@@ -57,8 +57,9 @@ class SaveData {
   void SetCustomerLevel(int32_t pCustomerIndex, int32_t pLevel);  // memory only
   float GetExtraGoldRate(int32_t pCustomerIndex) const;
   float GetExtraExpRate(int32_t pCustomerIndex) const;
-  // Reads the previous world's total level from the store, not from memory.
-  bool CheckUnlockWorld(int32_t pWorldIndex) const;
+  // Reads the previous world's total level from the store, not from memory; isSimple is the
+  // difficulty the server's login reply chose (easy worlds open sooner).
+  bool CheckUnlockWorld(int32_t pWorldIndex, bool isSimple) const;
   float GetMaxOfflineTime() const;  // seconds
 
   engine::PreferencesStore& store() const { return store_; }

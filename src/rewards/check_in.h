@@ -14,7 +14,7 @@
 #include "engine/object.h"
 #include "rewards/check_in_rules.h"
 #include "rewards/reward_offer.h"
-#include "simulation/gym_screen.h"
+#include "ui/gym_screen.h"
 
 namespace engine {
 class Button;

@@ -11,7 +11,7 @@
 
 #include "engine/object.h"
 #include "rewards/reward_offer.h"
-#include "simulation/gym_screen.h"
+#include "ui/gym_screen.h"
 
 namespace engine {
 class Button;

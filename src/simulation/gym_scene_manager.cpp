@@ -333,13 +333,11 @@ void GymSceneManager::PlayOpeningFade() {
 }
 
 void GymSceneManager::WireButtons() {
-  // Every button loses its earlier listeners first, in the order of the screen. Handlers of the
-  // subsystems that are not built yet are wired when they land.
+  // Every button loses its earlier listeners first, in the order of the screen.
   auto wire = [](engine::Button* button, std::function<void()> handler) {
     button->onClick.RemoveAllListeners();
-    if (handler) button->onClick.AddListener(std::move(handler));
+    button->onClick.AddListener(std::move(handler));
   };
-  auto reset = [&](engine::Button* button) { wire(button, nullptr); };
   wire(screen.LevelUpButton, [this] { ClickLevelUpButton(); });
   wire(screen.TicketButton, [this] { ClickTicketButton(); });
   wire(screen.FreeTicketButton, [this] { ClickFreeTicketButton(); });

@@ -13,7 +13,7 @@
 #include "persistence/save_data.h"
 #include "rewards/ad_type.h"
 #include "rewards/reward_offer.h"
-#include "simulation/gym_screen.h"
+#include "ui/gym_screen.h"
 
 namespace engine {
 class ColorFlash;

@@ -7,7 +7,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
-#include "simulation/gym_screen.h"
+#include "ui/gym_screen.h"
 
 namespace engine {
 class RectTransform;

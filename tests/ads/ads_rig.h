@@ -130,7 +130,7 @@ class AdsRig {
 
 // Stores "inst_time" as the game would have written it `ageSeconds` before the clock's now.
 inline void StoreInstallAge(engine::PreferencesStore& store, const engine::WallClock& clock, double ageSeconds) {
-  const CivilTime then = CivilLocalNow(clock) - std::chrono::duration_cast<TickDuration>(std::chrono::duration<double>(ageSeconds));
+  const LocalDateTime then = CivilLocalNow(clock) - std::chrono::duration_cast<TickDuration>(std::chrono::duration<double>(ageSeconds));
   store.SetString("inst_time", RegionalDateFormat::ForLocale("en-US")->FormatGeneral(then));
 }
 

@@ -19,7 +19,7 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
-#include "simulation/gym_screen.h"
+#include "ui/gym_screen.h"
 
 using engine::GameObject;
 using engine::Vec2;

@@ -31,8 +31,8 @@ protobuf::Login Reply(const std::string& time, int32_t difficulty, float ratio) 
 class GateTest : public ::testing::Test {
  protected:
   GateTest() : game(DeadUrl()) { AntiCheatingHelper::Attach(&game.scene->services()); }
-  CivilTime LocalNow() const { return CivilLocalNow(game.clock); }
-  std::string General(CivilTime t) const { return RegionalDateFormat::ForLocale("en-US")->FormatGeneral(t); }
+  LocalDateTime LocalNow() const { return CivilLocalNow(game.clock); }
+  std::string General(LocalDateTime t) const { return RegionalDateFormat::ForLocale("en-US")->FormatGeneral(t); }
 
   GameSide game;
   engine::log::Recorder log;
@@ -54,7 +54,7 @@ TEST_F(GateTest, AnAppliedReplySetsTheFlagsAndRecordsTheInstallTime) {
     EXPECT_TRUE(AntiCheatingHelper::isServerController);
     EXPECT_EQ(AntiCheatingHelper::isSimple, c.simple);
     EXPECT_EQ(AntiCheatingHelper::difRatioa, c.ratio);
-    EXPECT_EQ(AntiCheatingHelper::installTime, MakeCivilTime(2024, 3, 7, 17, 5, 9));
+    EXPECT_EQ(AntiCheatingHelper::installTime, MakeLocalDateTime(2024, 3, 7, 17, 5, 9));
     EXPECT_EQ(game.prefs->GetString("SecurityInstallTime"), "3/7/2024 5:05:09 PM");
     const auto records = log.records();
     ASSERT_EQ(records.size(), 1u);
@@ -101,7 +101,7 @@ TEST_F(GateTest, AnUnusableDifRatioIsIgnoredAndTheRestOfTheReplyApplied) {
 TEST_F(GateTest, TheRegionalFormFollowsTheLocaleSetting) {
   game.settings.Set("device.locale", "de-DE");
   AntiCheatingHelper::PBLoginCallBack(Reply("03/07/2024 17:05:09", 1, 0.5f));  // day first in de-DE
-  EXPECT_EQ(AntiCheatingHelper::installTime, MakeCivilTime(2024, 7, 3, 17, 5, 9));
+  EXPECT_EQ(AntiCheatingHelper::installTime, MakeLocalDateTime(2024, 7, 3, 17, 5, 9));
   EXPECT_EQ(game.prefs->GetString("SecurityInstallTime"), "03.07.2024 17:05:09");
 }
 
@@ -171,10 +171,10 @@ TEST_F(GateTest, TrackEventWithLevelIntervalChecksOnlyWhenNotServerControlled) {
 
 TEST(GateTimeTest, SecondsFromTheDummyDateRoundHalfToEven) {
   using std::chrono::milliseconds;
-  const CivilTime base = AntiCheatingHelper::GetDummyDate();
-  EXPECT_EQ(base, MakeCivilTime(2000, 1, 1));
+  const LocalDateTime base = AntiCheatingHelper::GetDummyDate();
+  EXPECT_EQ(base, MakeLocalDateTime(2000, 1, 1));
   struct Case {
-    CivilTime time;
+    LocalDateTime time;
     int64_t expected;
   };
   const Case cases[] = {
@@ -183,25 +183,25 @@ TEST(GateTimeTest, SecondsFromTheDummyDateRoundHalfToEven) {
       {base + milliseconds(3500), 4},
       {base + milliseconds(2499), 2},
       {base + milliseconds(2501), 3},
-      {MakeCivilTime(1999, 12, 31, 23, 59, 59), -1},
+      {MakeLocalDateTime(1999, 12, 31, 23, 59, 59), -1},
       {base - milliseconds(1500), -2},
       {base - milliseconds(2500), -2},
       {base, 0},
-      {MakeCivilTime(2024, 3, 7, 17, 5, 9), 763146309},
+      {MakeLocalDateTime(2024, 3, 7, 17, 5, 9), 763146309},
   };
   for (const Case& c : cases) EXPECT_EQ(AntiCheatingHelper::GetSecondsWithDate(c.time), c.expected);
-  EXPECT_EQ(AntiCheatingHelper::UtcNowToString(MakeCivilTime(2024, 3, 7, 17, 5, 9)), "03/07/2024 17:05:09");
+  EXPECT_EQ(AntiCheatingHelper::UtcNowToString(MakeLocalDateTime(2024, 3, 7, 17, 5, 9)), "03/07/2024 17:05:09");
 }
 
 TEST(GateTimeTest, TheTimePageReadsTheValueOfT) {
   struct Case {
     const char* body;
-    std::optional<CivilTime> expected;
+    std::optional<LocalDateTime> expected;
   };
   const Case cases[] = {
-      {"{\"t\":\"03/07/2024 17:05:09\"}", MakeCivilTime(2024, 3, 7, 17, 5, 9)},
-      {"{\"a\":1,\"t\":\"12/31/2023 23:59:59\"}", MakeCivilTime(2023, 12, 31, 23, 59, 59)},
-      {"{}", MakeCivilTime(2000, 1, 1)},  // no entry, nothing read
+      {"{\"t\":\"03/07/2024 17:05:09\"}", MakeLocalDateTime(2024, 3, 7, 17, 5, 9)},
+      {"{\"a\":1,\"t\":\"12/31/2023 23:59:59\"}", MakeLocalDateTime(2023, 12, 31, 23, 59, 59)},
+      {"{}", MakeLocalDateTime(2000, 1, 1)},  // no entry, nothing read
       {"{\"a\":1}", std::nullopt},        // an entry, but no "t"
       {"{\"t\":1709831109}", std::nullopt},
       {"{\"t\":\"soon\"}", std::nullopt},
@@ -234,7 +234,7 @@ TEST(GateTimePageTest, ReadsTheServersTimePageOrFallsBackToUtcNow) {
   std::optional<AntiCheatingHelper::TimePageResult> result;
   AntiCheatingHelper::GetNISTDateEx([&](const auto& r) { result = r; });
   ASSERT_TRUE(game.RunUntil([&] { return result.has_value(); }));
-  EXPECT_EQ(result->time, MakeCivilTime(2023, 12, 31, 23, 59, 59));
+  EXPECT_EQ(result->time, MakeLocalDateTime(2023, 12, 31, 23, 59, 59));
 
   std::optional<std::string> text;
   AntiCheatingHelper::GetUtcTimeString([&](std::optional<std::string> t, const std::string&) { text = t; });
@@ -246,7 +246,7 @@ TEST(GateTimePageTest, ReadsTheServersTimePageOrFallsBackToUtcNow) {
   result.reset();
   AntiCheatingHelper::GetNISTDateEx([&](const auto& r) { result = r; });
   ASSERT_TRUE(game.RunUntil([&] { return result.has_value(); }));
-  EXPECT_EQ(result->time, MakeCivilTime(2024, 1, 2, 3, 4, 5));  // the request failed: UTC now
+  EXPECT_EQ(result->time, MakeLocalDateTime(2024, 1, 2, 3, 4, 5));  // the request failed: UTC now
   EXPECT_TRUE(log.Contains("503"));
 }
 
@@ -256,7 +256,7 @@ TEST(GateTimePageTest, WithTheNetworkDownTheAnswerIsUtcNow) {
   std::optional<AntiCheatingHelper::TimePageResult> result;
   AntiCheatingHelper::GetNISTDateEx([&](const auto& r) { result = r; });
   ASSERT_TRUE(game.RunUntil([&] { return result.has_value(); }));
-  EXPECT_EQ(result->time, MakeCivilTime(2024, 3, 7, 17, 5, 9));
+  EXPECT_EQ(result->time, MakeLocalDateTime(2024, 3, 7, 17, 5, 9));
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 
 namespace {
 
-const CivilTime kMarch7 = MakeCivilTime(2024, 3, 7, 17, 5, 9);
+const LocalDateTime kMarch7 = MakeLocalDateTime(2024, 3, 7, 17, 5, 9);
 
 TEST(DateTimeFormsTest, InvariantFormIsMonthFirstWithTwoDigits) {
   EXPECT_EQ(FormatInvariant(kMarch7), "03/07/2024 17:05:09");
-  EXPECT_EQ(FormatInvariant(MakeCivilTime(2000, 1, 1)), "01/01/2000 00:00:00");
+  EXPECT_EQ(FormatInvariant(MakeLocalDateTime(2000, 1, 1)), "01/01/2000 00:00:00");
   EXPECT_EQ(FormatInvariant(kMarch7 + std::chrono::milliseconds(999)), "03/07/2024 17:05:09");
 }
 
@@ -32,20 +32,20 @@ TEST(DateTimeFormsTest, GeneralFormPerLocale) {
   for (const Case& c : cases) {
     const auto format = RegionalDateFormat::ForLocale(c.locale);
     ASSERT_TRUE(format) << c.locale;
-    EXPECT_EQ(format->FormatGeneral(MakeCivilTime(2024, 3, 7, 5, 5, 9)), c.morning);
+    EXPECT_EQ(format->FormatGeneral(MakeLocalDateTime(2024, 3, 7, 5, 5, 9)), c.morning);
     EXPECT_EQ(format->FormatGeneral(kMarch7), c.afternoon);
     EXPECT_EQ(format->ParseLenient(c.afternoon), kMarch7) << c.locale;
-    EXPECT_EQ(format->ParseLenient(c.morning), MakeCivilTime(2024, 3, 7, 5, 5, 9)) << c.locale;
+    EXPECT_EQ(format->ParseLenient(c.morning), MakeLocalDateTime(2024, 3, 7, 5, 5, 9)) << c.locale;
   }
   EXPECT_FALSE(RegionalDateFormat::ForLocale("xx-YY"));
 }
 
 TEST(DateTimeFormsTest, TwelveHourClockAtMidnightAndNoon) {
   const auto us = *RegionalDateFormat::ForLocale("en-US");
-  EXPECT_EQ(us.FormatGeneral(MakeCivilTime(2024, 1, 2, 0, 0, 0)), "1/2/2024 12:00:00 AM");
-  EXPECT_EQ(us.FormatGeneral(MakeCivilTime(2024, 1, 2, 12, 30, 0)), "1/2/2024 12:30:00 PM");
-  EXPECT_EQ(us.ParseLenient("1/2/2024 12:00:00 AM"), MakeCivilTime(2024, 1, 2, 0, 0, 0));
-  EXPECT_EQ(us.ParseLenient("1/2/2024 12:30:00 pm"), MakeCivilTime(2024, 1, 2, 12, 30, 0));
+  EXPECT_EQ(us.FormatGeneral(MakeLocalDateTime(2024, 1, 2, 0, 0, 0)), "1/2/2024 12:00:00 AM");
+  EXPECT_EQ(us.FormatGeneral(MakeLocalDateTime(2024, 1, 2, 12, 30, 0)), "1/2/2024 12:30:00 PM");
+  EXPECT_EQ(us.ParseLenient("1/2/2024 12:00:00 AM"), MakeLocalDateTime(2024, 1, 2, 0, 0, 0));
+  EXPECT_EQ(us.ParseLenient("1/2/2024 12:30:00 pm"), MakeLocalDateTime(2024, 1, 2, 12, 30, 0));
 }
 
 TEST(DateTimeFormsTest, LenientReaderTakesTheCommonForms) {
@@ -54,17 +54,17 @@ TEST(DateTimeFormsTest, LenientReaderTakesTheCommonForms) {
   struct Case {
     const RegionalDateFormat& format;
     const char* text;
-    CivilTime expected;
+    LocalDateTime expected;
   };
   const Case cases[] = {
       {us, "03/07/2024 17:05:09", kMarch7},                 // the invariant form
-      {gb, "03/07/2024 17:05:09", MakeCivilTime(2024, 7, 3, 17, 5, 9)},  // day first there
+      {gb, "03/07/2024 17:05:09", MakeLocalDateTime(2024, 7, 3, 17, 5, 9)},  // day first there
       {us, "2024-03-07 17:05:09", kMarch7},                 // ISO, in every locale
       {gb, "2024-03-07T17:05:09", kMarch7},
-      {us, "2024-03-07", MakeCivilTime(2024, 3, 7)},        // date only: midnight
-      {us, "  3/7/2024 5:05 PM  ", MakeCivilTime(2024, 3, 7, 17, 5, 0)},
+      {us, "2024-03-07", MakeLocalDateTime(2024, 3, 7)},        // date only: midnight
+      {us, "  3/7/2024 5:05 PM  ", MakeLocalDateTime(2024, 3, 7, 17, 5, 0)},
       {us, "3/7/24 17:05:09", kMarch7},                     // two-digit year
-      {us, "3/7/99 17:05:09", MakeCivilTime(1999, 3, 7, 17, 5, 9)},
+      {us, "3/7/99 17:05:09", MakeLocalDateTime(1999, 3, 7, 17, 5, 9)},
       {us, "2024/3/7 17:05:09", kMarch7},                   // year first, whatever the locale
   };
   for (const Case& c : cases) EXPECT_EQ(c.format.ParseLenient(c.text), c.expected) << c.text;
@@ -79,7 +79,7 @@ TEST(DateTimeFormsTest, LenientReaderRefusesWhatIsNoDate) {
       "3/7-2024", "3/7/2024 17:05:09 trailing", "1709831109",
   };
   for (const char* text : cases) EXPECT_EQ(us.ParseLenient(text), std::nullopt) << '"' << text << '"';
-  EXPECT_EQ(us.ParseLenient("2/29/2024"), MakeCivilTime(2024, 2, 29));
+  EXPECT_EQ(us.ParseLenient("2/29/2024"), MakeLocalDateTime(2024, 2, 29));
 }
 
 TEST(DateTimeFormsTest, LocaleComesFromTheSettings) {

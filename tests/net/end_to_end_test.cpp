@@ -10,7 +10,7 @@
 #include "ads/anti_cheating_helper.h"
 #include "engine/log.h"
 #include "net/login_manager.h"
-#include "net/network_objects.h"
+#include "app/host/network_objects.h"
 #include "net/static_helper.h"
 #include "net_test_support.h"
 #include "server/server_records.h"
@@ -77,7 +77,7 @@ TEST(EndToEndTest, TheServerKeepsTheFirstInstallTimeOfADevice) {
   server.clock.Advance(std::chrono::hours(24));
   AntiCheatingHelper::TrackStartLevelTime();
   ASSERT_TRUE(game.RunUntilIdle());
-  EXPECT_EQ(AntiCheatingHelper::installTime, MakeCivilTime(2024, 3, 7, 17, 5, 9));
+  EXPECT_EQ(AntiCheatingHelper::installTime, MakeLocalDateTime(2024, 3, 7, 17, 5, 9));
   EXPECT_EQ(server.server().records()->LoginCount(SecurityHelper::StaticHelper::GetAdvertisingId()), 2);
 }
 

@@ -56,7 +56,7 @@ TEST_F(LoginManagerTest, LogsInAtStartAndKeepsWhatTheReplySays) {
     ASSERT_TRUE(game->RunUntilIdle());
     EXPECT_EQ(LoginManager::isSimple, c.simple);
     EXPECT_EQ(LoginManager::difRatioa, c.ratio);
-    EXPECT_EQ(LoginManager::installTime, MakeCivilTime(2024, 3, 7, 17, 5, 9));
+    EXPECT_EQ(LoginManager::installTime, MakeLocalDateTime(2024, 3, 7, 17, 5, 9));
     EXPECT_EQ(game->prefs->GetString("SecurityInstallTime"), "3/7/2024 5:05:09 PM");
     EXPECT_TRUE(log.Contains("3  installTimeStr ============3/7/2024 5:05:09 PM"));
     TearDown();

@@ -3,7 +3,7 @@
 
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "ui/singleton.h"
+#include "engine/singleton.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include <limits>
 
-#include "ads/anti_cheating_helper.h"
 #include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "persistence/save_data.h"
@@ -15,7 +14,6 @@ class SaveDataTest : public ::testing::Test {
  protected:
   std::unique_ptr<engine::PreferencesStore> store = engine::MakeMemoryPreferencesStore();
   SaveData save{*store};
-  void TearDown() override { AntiCheatingHelper::isSimple = false; }
 };
 
 TEST_F(SaveDataTest, EmptyStoreBecomesANewGameInWorldOne) {
@@ -155,8 +153,7 @@ TEST_F(SaveDataTest, WorldsOpenByThePreviousWorldsStoredLevel) {
   };
   for (const Case& c : cases) {
     store->SetInt("TotalLevel" + std::to_string(c.world - 1), c.previousLevel);
-    AntiCheatingHelper::isSimple = c.simple;
-    EXPECT_EQ(save.CheckUnlockWorld(c.world), c.open)
+    EXPECT_EQ(save.CheckUnlockWorld(c.world, c.simple), c.open)
         << "world " << c.world << " previous " << c.previousLevel << " simple " << c.simple;
   }
 }

@@ -91,7 +91,7 @@ int RunScreenshot(const CommandLine& cl, HostSetup& setup) {
   ClickSchedule clicks(cl.clicks);
   const int64_t frames = std::max<int64_t>(1, clicks.LastFrame(std::llround(cl.seconds.value_or(0.0) * kStepsPerSecond)));
   for (int64_t frame = 0; frame < frames; ++frame) {
-    clicks.PressDue(frame, *run.session);
+    clicks.PressDue(frame, [&run](const std::string& control) { return run.session->PressControl(control); });
     run.Step(size);
   }
   DrainEvents();
@@ -122,7 +122,7 @@ int RunFrameStats(const CommandLine& cl, HostSetup& setup) {
   const int64_t warmUp = std::llround(cl.seconds.value_or(0.0) * kStepsPerSecond);
   int64_t frame = 0;
   for (; frame < warmUp; ++frame) {
-    clicks.PressDue(frame, *run.session);
+    clicks.PressDue(frame, [&run](const std::string& control) { return run.session->PressControl(control); });
     run.Step(run.window.DrawableSize());
   }
 
@@ -132,7 +132,7 @@ int RunFrameStats(const CommandLine& cl, HostSetup& setup) {
   for (int i = 0; i < measured; ++i, ++frame) {
     auto start = Clock::now();
     DrainEvents();
-    clicks.PressDue(frame, *run.session);
+    clicks.PressDue(frame, [&run](const std::string& control) { return run.session->PressControl(control); });
     const engine::Vec2 pixels = run.window.DrawableSize();
     run.Step(pixels);
     auto drawStart = Clock::now();

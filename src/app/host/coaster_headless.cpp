@@ -4,23 +4,15 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/host/click_schedule.h"
 #include "app/host/coaster_session.h"
 #include "app/host/host_setup.h"
 #include "engine/log.h"
 
-namespace {
-constexpr double kFramesPerSecond = 60.0;
-// A click at time T goes to the first frame that starts at or after T (as the gym's host).
-int64_t ClickFrame(double seconds) { return static_cast<int64_t>(std::ceil(seconds * kFramesPerSecond - 1e-9)); }
-}  // namespace
-
 int RunCoasterHeadless(const CommandLine& cl) {
   HostSetup setup;
+  if (!PrepareHostOrSayWhy(cl, &setup)) return 2;
   std::string error;
-  if (!PrepareHost(cl, &setup, &error)) {
-    std::cerr << "gym: " << error << "\n";
-    return 2;
-  }
   CoasterOptions options;
   options.contentDir = setup.session.contentDir;
   options.seed = setup.session.seed;
@@ -30,18 +22,12 @@ int RunCoasterHeadless(const CommandLine& cl) {
     return 1;
   }
 
-  std::vector<ScheduledClick> clicks = cl.clicks;
-  std::stable_sort(clicks.begin(), clicks.end(),
-                   [](const ScheduledClick& a, const ScheduledClick& b) { return a.atSeconds < b.atSeconds; });
-  const int64_t frames = std::llround(*cl.seconds * kFramesPerSecond);
-  // One at the very end still gets its frame, so the press is seen.
-  const int64_t lastFrame = clicks.empty() ? frames : std::max(frames, ClickFrame(clicks.back().atSeconds) + 2);
-  const float dt = static_cast<float>(1.0 / kFramesPerSecond);
-  size_t next = 0;
+  ClickSchedule clicks(cl.clicks);
+  const int64_t lastFrame = clicks.LastFrame(FramesOfSeconds(*cl.seconds));
+  const float dt = static_cast<float>(1.0 / ClickSchedule::kFramesPerSecond);
+  auto press = [&session](const std::string& control) { return session->PressControl(control); };
   for (int64_t frame = 0; frame < lastFrame; ++frame) {
-    for (; next < clicks.size() && ClickFrame(clicks[next].atSeconds) <= frame; ++next)
-      if (!session->PressControl(clicks[next].control))
-        engine::log::Warn("no active screen control named " + clicks[next].control);
+    clicks.PressDue(frame, press);
     session->Frame(dt);
     SceneChoice ignored;
     if (session->TakeSwitchRequest(&ignored))

@@ -24,11 +24,8 @@ std::vector<std::string> ScreenControlNames(GameSession& session) {
 
 int RunListControls(const CommandLine& cl) {
   HostSetup setup;
+  if (!PrepareHostOrSayWhy(cl, &setup)) return 2;
   std::string error;
-  if (!PrepareHost(cl, &setup, &error)) {
-    std::cerr << "gym: " << error << "\n";
-    return 2;
-  }
   setup.session.inMemoryStore = true;
   setup.session.connectToServer = false;
   auto session = GameSession::Create(setup.session, setup.settings, &error);

@@ -19,7 +19,7 @@
 #include "engine/settings.h"
 #include "engine/ui_event_system.h"
 #include "engine/wall_clock.h"
-#include "net/network_objects.h"
+#include "app/host/network_objects.h"
 #include "persistence/save_guard.h"
 #include "persistence/time_manager.h"
 #include "rewards/check_in_rules.h"
@@ -217,7 +217,7 @@ nlohmann::json GameSession::Report() const {
   const SaveData& s = *g.saveData;
   const engine::PreferencesStore& store = *scene_->services().prefs;
   nlohmann::json worldsUnlocked = nlohmann::json::array();
-  for (int32_t w = 1; w <= 4; ++w) worldsUnlocked.push_back(s.CheckUnlockWorld(w));
+  for (int32_t w = 1; w <= 4; ++w) worldsUnlocked.push_back(s.CheckUnlockWorld(w, AntiCheatingHelper::isSimple));
   return nlohmann::json{
       {"world", g.CurrentWorldIndex},
       {"part", g.CurrentPartIndex},

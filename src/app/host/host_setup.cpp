@@ -1,5 +1,7 @@
 #include "app/host/host_setup.h"
 
+#include <iostream>
+
 #include <filesystem>
 
 #include "app/host/content_location.h"
@@ -41,4 +43,11 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
   setup->session.clockOffsetSeconds = cl.advanceClockSeconds;
   setup->session.connectToServer = setup->settings.GetBool("server.connect");
   return true;
+}
+
+bool PrepareHostOrSayWhy(const CommandLine& commandLine, HostSetup* setup) {
+  std::string error;
+  if (PrepareHost(commandLine, setup, &error)) return true;
+  std::cerr << "gym: " << error << "\n";
+  return false;
 }

@@ -13,3 +13,5 @@ struct HostSetup {
 };
 
 bool PrepareHost(const CommandLine& commandLine, HostSetup* setup, std::string* error);
+// PrepareHost, telling the player why not on stderr ("gym: ..."); a false ends the run with 2.
+bool PrepareHostOrSayWhy(const CommandLine& commandLine, HostSetup* setup);

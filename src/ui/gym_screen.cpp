@@ -1,4 +1,4 @@
-#include "simulation/gym_screen.h"
+#include "ui/gym_screen.h"
 
 #include <string_view>
 

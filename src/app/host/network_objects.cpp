@@ -1,4 +1,4 @@
-#include "net/network_objects.h"
+#include "app/host/network_objects.h"
 
 #include <filesystem>
 
