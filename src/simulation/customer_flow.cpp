@@ -81,7 +81,7 @@ CustomerController* GymSceneManager::GenerateNewCustomer() {
   const int32_t count = static_cast<int32_t>(currentCustomerIndexList.size());
   const int32_t type = count > 0 ? currentCustomerIndexList[static_cast<size_t>(s.services().random->Range(0, count))] : 1;
   engine::GameObject* object =
-      s.services().resources->Instantiate(s, "Prefabs/Customer/Customer" + std::to_string(type), CustomerRootTransform);
+      s.services().resources->Instantiate(s, "Prefabs/Customer/Customer" + std::to_string(type), objects.CustomerRootTransform);
   CustomerController* customer = object->GetComponent<CustomerController>();
   if (!customer) {
     engine::log::Error("Prefabs/Customer/Customer" + std::to_string(type) + " has no CustomerController");

@@ -66,16 +66,15 @@ GymSceneManager::GymSceneManager(GymSceneObjects sceneObjects, GymScreen gymScre
   currentGoldRate = 1.0f;
   gemPlusFreeCount = 1;
   clickPlane = engine::Plane{engine::Vec3(0.0f, 1.0f, 0.0f), -10.0f};
-  PathPointRoot = objects.PathPointRoot;
-  CustomerRootTransform = objects.CustomerRootTransform;
-  SceneRootTransform = objects.SceneRootTransform;
 }
 
-GymSceneManager::~GymSceneManager() {
-  if (instance == this) {
-    instance = nullptr;
-    SetGoldMultiplierSource(nullptr);
-  }
+GymSceneManager::~GymSceneManager() { ReleaseInstance(); }
+
+void GymSceneManager::ReleaseInstance() {
+  // The table rows read the live manager's gold rate; a manager that is gone has none.
+  if (instance != this) return;
+  instance = nullptr;
+  SetGoldMultiplierSource(nullptr);
 }
 
 // ---- Creation ----
@@ -90,12 +89,7 @@ void GymSceneManager::Awake() {
   // Keeping the screen awake is the desktop host's concern; headless there is no screen.
 }
 
-void GymSceneManager::OnDestroy() {
-  if (instance == this) {
-    instance = nullptr;
-    SetGoldMultiplierSource(nullptr);
-  }
-}
+void GymSceneManager::OnDestroy() { ReleaseInstance(); }
 
 namespace {
 engine::Vec3 MarkerPosition(engine::GameObject* root, const std::string& path) {
@@ -111,17 +105,17 @@ engine::Vec3 MarkerPosition(engine::GameObject* root, const std::string& path) {
 }  // namespace
 
 void GymSceneManager::LoadCommonPathPosition() {
-  newComeStartPosition = MarkerPosition(PathPointRoot, "WaitingLine/NewBorn");
-  exitGymPosition = MarkerPosition(PathPointRoot, "ExitGym");
-  exitGymPosition1 = MarkerPosition(PathPointRoot, "ExitGym1");
-  exitGymPosition2 = MarkerPosition(PathPointRoot, "ExitGym2");
-  exitGymPosition3 = MarkerPosition(PathPointRoot, "ExitGym3");
-  enterGymPosition = MarkerPosition(PathPointRoot, "EnterGym");
-  waitLineCornerPosition = MarkerPosition(PathPointRoot, "WaitingLine/WaitLineCorner1");
-  carPosition1 = MarkerPosition(PathPointRoot, "CarPoint1");
-  carPosition2 = MarkerPosition(PathPointRoot, "CarPoint2");
-  carPosition3 = MarkerPosition(PathPointRoot, "CarPoint3");
-  carPosition4 = MarkerPosition(PathPointRoot, "CarPoint4");
+  newComeStartPosition = MarkerPosition(objects.PathPointRoot, "WaitingLine/NewBorn");
+  exitGymPosition = MarkerPosition(objects.PathPointRoot, "ExitGym");
+  exitGymPosition1 = MarkerPosition(objects.PathPointRoot, "ExitGym1");
+  exitGymPosition2 = MarkerPosition(objects.PathPointRoot, "ExitGym2");
+  exitGymPosition3 = MarkerPosition(objects.PathPointRoot, "ExitGym3");
+  enterGymPosition = MarkerPosition(objects.PathPointRoot, "EnterGym");
+  waitLineCornerPosition = MarkerPosition(objects.PathPointRoot, "WaitingLine/WaitLineCorner1");
+  carPosition1 = MarkerPosition(objects.PathPointRoot, "CarPoint1");
+  carPosition2 = MarkerPosition(objects.PathPointRoot, "CarPoint2");
+  carPosition3 = MarkerPosition(objects.PathPointRoot, "CarPoint3");
+  carPosition4 = MarkerPosition(objects.PathPointRoot, "CarPoint4");
 }
 
 void GymSceneManager::LoadPathPositionByPart() {
@@ -130,10 +124,10 @@ void GymSceneManager::LoadPathPositionByPart() {
     std::string prefix = "part" + std::to_string(part) + "/";
     pathPositionList[part].clear();
     for (int32_t n = 0; n < kPathPointCount[part]; ++n)
-      pathPositionList[part].push_back(MarkerPosition(PathPointRoot, prefix + std::to_string(n)));
+      pathPositionList[part].push_back(MarkerPosition(objects.PathPointRoot, prefix + std::to_string(n)));
     equipmentPositionList[part].clear();
     for (int32_t s = 0; s < SlotCountOfPart(part); ++s)
-      equipmentPositionList[part].push_back(MarkerPosition(PathPointRoot, prefix + "e" + std::to_string(s)));
+      equipmentPositionList[part].push_back(MarkerPosition(objects.PathPointRoot, prefix + "e" + std::to_string(s)));
   }
 }
 
@@ -163,7 +157,7 @@ void GymSceneManager::LoadScene() {
   const int32_t P = CurrentPartIndex;
   std::string path = "Prefabs/Scene/world" + std::to_string(W) + "_part" + std::to_string(P);
   currentSceneObject = s.services().resources->Instantiate(s, path, nullptr);
-  currentSceneObject->SetParent(SceneRootTransform, false);
+  currentSceneObject->SetParent(objects.SceneRootTransform, false);
 
   equipmentObjectList.clear();
   for (int32_t slot = 0; slot < SlotCountOfPart(P); ++slot) {
@@ -288,7 +282,6 @@ void GymSceneManager::Start() {
   // The figure comes with the manager; a restart shows the manager that was bought.
   if (saveData->ManagerLevel >= 1) ShowManagerFigure();
 
-  // Between the settings buttons and the offline buttons.
   NextADDoubleBonusGapTime = ConstDefine::DoubleBonusFirstADOccurTime;
   NextADFloatingBonusGapTime = ConstDefine::FloatingBonusADGapTime * s.services().random->Range(0.7f, 1.3f);
   if (!saveData->IsSoundActive && SoundManager::Instance()) SoundManager::Instance()->MuteAllSound();
@@ -300,15 +293,12 @@ void GymSceneManager::Start() {
   if (doubleSpeedEffectController) doubleSpeedEffectController->enabled = false;
   if (doubleSpeedEffectController2) doubleSpeedEffectController2->enabled = false;
 
-  // After the world buttons.
   if (!alreadyShowOffLineReward && CheckNeedShowOffLineRewardByWorld(0)) ShowOfflineRewardPanel();
   RefreshUI();
   RefreshButtonStatus();
 
-  // After the reward confirm buttons.
   PlayOpeningFade();
 
-  // After the rating buttons.
   engine::PreferencesStore& store = *s.services().prefs;
   if (screen.SignInRedPoint) screen.SignInRedPoint->SetActive(store.GetInt("NewDay", 1) == 1);
   if (screen.TurnTableRedPoint) screen.TurnTableRedPoint->SetActive(store.GetInt("NewDayForTurnTable", 1) == 1);

@@ -241,86 +241,92 @@ class GymSceneManager : public engine::Component {
   // ---- Rewarded ads (ads/rewarded_ads.cpp) ----
   bool IsRewardedAdReady() const;
 
-  // ---- State ----
+  // ---- State: the scene and the screen (simulation/gym_scene_manager.cpp) ----
   GymSceneObjects objects;
   GymScreen screen;                      // the screen references; the canvas owns the objects
   engine::Color ShopTabActiveColor{0.0f};
-
-  std::unique_ptr<SaveData> saveData;     // the current world's record; owned here
-  engine::GameObject* PathPointRoot = nullptr;
-  engine::GameObject* CustomerRootTransform = nullptr;
-  engine::GameObject* SceneRootTransform = nullptr;
-  engine::GameObject* currentSceneObject = nullptr;         // the part scene; the scene owns it
-  std::vector<engine::GameObject*> equipmentObjectList;     // index = slot
-
-  int32_t ticketMaxLevel = 0, speedMaxLevel = 0, equipmentMaxLevel = 0;
-  int32_t newComeFrequencyMaxLevel = 0, waitLineCapacityMaxLevel = 0, totalLevelMaxLevel = 0;
-  int32_t energyDrinkMaxLevel = 0, airConditionMaxLevel = 0, bathRoomMaxLevel = 0;
-  int32_t energyDrinkUnlockLevel = 0, airConditionUnlockLevel = 0, bathRoomUnlockLevel = 0;
-
+  std::unique_ptr<SaveData> saveData;    // the current world's record; owned here
+  engine::GameObject* currentSceneObject = nullptr;      // the part scene; the scene owns it
+  std::vector<engine::GameObject*> equipmentObjectList;  // index = slot; the part scene owns them
+  engine::GameObject* airConditionerObject = nullptr;    // the extras of the part scene
+  engine::GameObject* bathRoomObject = nullptr;
+  engine::GameObject* energyDrinkObject = nullptr;
   int32_t CurrentPartIndex = 0;   // 0-3
   int32_t CurrentWorldIndex = 0;  // 1-4
   float currentGoldRate = 0.0f;   // the loaded world's gold rate; table money getters apply it
-  int32_t gymCustomerCapacity = 0;
-  int32_t gymEquipmentLevel = 0;
-  int32_t queueCustomerCapacity = 0;
-  float newComeCustomerGap = 0.0f;         // seconds between new customers
-  float newComeCustomerRandom = 0.0f;      // seconds; spawn threshold of this round
-  float newComeCustomerAccumulate = 0.0f;  // seconds since the last spawn
-  bool isClickSpeedingUp = false;
-  float clickSpeedUpAccumulate = 0.0f;     // seconds
-
-  float ADDoubleBonusOccurAccumulate = 0.0f;
-  float NextADDoubleBonusGapTime = 0.0f;
-  float ADFlotingBonusAccumulate = 0.0f;
-  float NextADFloatingBonusGapTime = 0.0f;
-  bool levelUpButtonIsShaking = false;
-  bool IsFloatShowing = false;
-  engine::ColorFlash* doubleSpeedEffectController = nullptr;
-  engine::ColorFlash* doubleSpeedEffectController2 = nullptr;
-  int32_t currentDoubleADType = 0;
-  float ADDoubleBonusSandClock = 0.0f;
-  bool isDoublingGold = false, isDoublingExp = false, isDoublingSpeed = false, isDoubleShowing = false;
-
-  std::vector<CustomerController*> queueCustomerList;   // head first; the scene owns the objects
-  std::vector<CustomerController*> gymCustomerList;
-  std::vector<CustomerController*> outGymCustomerList;
-  std::vector<int32_t> emptyEquipmentList;              // free bought slots, in the order they freed
-
   std::array<std::vector<engine::Vec3>, 4> pathPositionList;       // per part, local to PathPointRoot
   std::array<std::vector<engine::Vec3>, 4> equipmentPositionList;  // per part, per slot
   engine::Vec3 newComeStartPosition{0.0f}, enterGymPosition{0.0f};
   engine::Vec3 exitGymPosition{0.0f}, exitGymPosition1{0.0f}, exitGymPosition2{0.0f}, exitGymPosition3{0.0f};
   engine::Vec3 waitLineCornerPosition{0.0f};
   engine::Vec3 carPosition1{0.0f}, carPosition2{0.0f}, carPosition3{0.0f}, carPosition4{0.0f};
+  float _timeInterval = 0.0f;   // seconds since the last free-upgrade decision (fixed step)
+  bool _isShortOfCoin = false;  // an upgrade could not be paid since the last decision
 
-  int32_t gemPlusFreeCount = 0;
-  int32_t gemPlusRemainTime = 0;  // seconds until the claim is available again; 0 when it is
-  RewardOffer gemPlusOffer;       // open from the AD button's request to its one payment
-  engine::GameObject* airConditionerObject = nullptr;
-  engine::GameObject* bathRoomObject = nullptr;
-  engine::GameObject* energyDrinkObject = nullptr;
-  float noUpdateTimeAccumulate = 0.0f;
-  float floatingBonusGold = 0.0f;
-  engine::Plane clickPlane;
-  std::vector<int32_t> currentCustomerIndexList;
+  // ---- State: customer flow (simulation/customer_flow.cpp) ----
+  int32_t gymCustomerCapacity = 0;
+  int32_t gymEquipmentLevel = 0;             // pieces of equipment bought (the table's count)
+  int32_t queueCustomerCapacity = 0;
+  float newComeCustomerGap = 0.0f;           // seconds between new customers
+  float newComeCustomerRandom = 0.0f;        // seconds; spawn threshold of this round
+  float newComeCustomerAccumulate = 0.0f;    // seconds since the last spawn
+  bool isClickSpeedingUp = false;
+  float clickSpeedUpAccumulate = 0.0f;       // seconds of the running tap speed-up
+  float noUpdateTimeAccumulate = 0.0f;       // seconds
+  engine::Plane clickPlane;                  // the floor plane taps are cast onto
+  std::vector<CustomerController*> queueCustomerList;   // head first; the scene owns the objects
+  std::vector<CustomerController*> gymCustomerList;
+  std::vector<CustomerController*> outGymCustomerList;
+  std::vector<int32_t> emptyEquipmentList;              // free bought slots, in the order they freed
+  std::vector<int32_t> currentCustomerIndexList;        // customer types that may arrive
+  int64_t trainingsFinished = 0;  // FinishTrain calls since the manager was created (reports)
+
+  // ---- State: facility upgrades and total level (economy/facility_upgrades.cpp, total_level.cpp) ----
+  int32_t ticketMaxLevel = 0, speedMaxLevel = 0, equipmentMaxLevel = 0;
+  int32_t newComeFrequencyMaxLevel = 0, waitLineCapacityMaxLevel = 0, totalLevelMaxLevel = 0;
+  int32_t energyDrinkMaxLevel = 0, airConditionMaxLevel = 0, bathRoomMaxLevel = 0;
+  int32_t energyDrinkUnlockLevel = 0, airConditionUnlockLevel = 0, bathRoomUnlockLevel = 0;  // total levels
+  bool levelUpButtonIsShaking = false;
+  RewardOffer levelUpOffer;       // open from the level-up panel's opening to its one payment
+
+  // ---- State: timed ad bonuses and their effects (rewards/timed_bonus.cpp, bonus_effects.cpp) ----
+  float ADDoubleBonusOccurAccumulate = 0.0f;  // seconds counted toward the next double bonus offer
+  float NextADDoubleBonusGapTime = 0.0f;      // seconds of the current wait
+  int32_t currentDoubleADType = 0;            // the offered ADType: 1 gold, 2 experience, 3 speed
+  float ADDoubleBonusSandClock = 0.0f;        // seconds left of the running boost
+  bool isDoublingGold = false, isDoublingExp = false, isDoublingSpeed = false, isDoubleShowing = false;
+  RewardOffer doubleBonusOffer;               // open from the entrance's showing to the boost's start
+  engine::ColorFlash* doubleSpeedEffectController = nullptr;   // on the main camera
+  engine::ColorFlash* doubleSpeedEffectController2 = nullptr;
   std::map<int32_t, engine::GameObject*> doubleSpeedEffectDic;  // slot -> shown work-hard effect
   std::vector<engine::GameObject*> workHardEffectPool;          // hidden markers; the scene owns them
+
+  // ---- State: floating bonus (rewards/floating_bonus.cpp) ----
+  float ADFlotingBonusAccumulate = 0.0f;    // seconds counted toward the next floating offer
+  float NextADFloatingBonusGapTime = 0.0f;  // seconds of the current wait
+  bool IsFloatShowing = false;
+  float floatingBonusGold = 0.0f;           // gold of the current offer, fixed when the badge appeared
+  RewardOffer floatingBonusOffer;           // open from the badge's showing to its one payment
+
+  // ---- State: offline reward (rewards/offline_reward.cpp) ----
   bool alreadyShowOffLineReward = false;
   float offLineBaseReward = 0.0f;      // gold of the pending offline offer
   float offLineRewardSeconds = 0.0f;   // seconds the pending offline offer covers, after the cap
   bool offLineRewardCapped = false;    // the time away was longer than the cap
   RewardOffer offLineRewardOffer;      // open from the panel's showing to its one payment
-  RewardOffer floatingBonusOffer;      // open from the badge's showing to its one payment
-  RewardOffer doubleBonusOffer;        // open from the entrance's showing to the boost's start
-  RewardOffer levelUpOffer;            // open from the level-up panel's opening to its one payment
-  float _timeInterval = 0.0f;   // seconds since the last free-upgrade decision
-  bool _isShortOfCoin = false;  // an upgrade could not be paid since the last decision
-  int64_t trainingsFinished = 0;  // FinishTrain calls since the manager was created (reports)
+
+  // ---- State: gem plus (rewards/gem_plus.cpp) ----
+  int32_t gemPlusFreeCount = 0;
+  int32_t gemPlusRemainTime = 0;  // seconds until the claim is available again; 0 when it is
+  RewardOffer gemPlusOffer;       // open from the AD button's request to its one payment
+
+  // ---- State: worlds and the club card (economy/worlds.cpp, club_card.cpp) ----
+  bool isSwitchingWorld = false;       // from SwitchWorld until its fade has ended
+  float clubPlaySecondsAtLoad = 0.0f;  // seconds the current world had been played when it loaded
+  float clubPlayLoadTime = 0.0f;       // game time (seconds) of that load
+
+  // ---- State: tutorial (ui/tutorial.cpp) ----
   FTUEMaskPanelController* ftueMaskPanelController = nullptr;  // the tutorial spotlight, on the screen
-  bool isSwitchingWorld = false;      // from SwitchWorld until its fade has ended
-  float clubPlaySecondsAtLoad = 0.0f; // seconds the current world had been played when it loaded
-  float clubPlayLoadTime = 0.0f;      // game time of that load
 
  private:
   void WireButtons();
@@ -333,6 +339,7 @@ class GymSceneManager : public engine::Component {
   void PayOfflineReward(float pGold);
   void HideDoubleBonusEntrance();
   void WithdrawDoubleBonusOffer();
+  void ReleaseInstance();  // the end of this manager, by destruction or by the scene
   static GymSceneManager* instance;
 };
 

@@ -37,7 +37,7 @@ class CustomerControllerTest : public ::testing::Test {
   CustomerController* Loose(std::vector<Vec3> route, CustomerStatus state) {
     engine::Scene& s = game.scene();
     engine::GameObject* object =
-        s.services().resources->Instantiate(s, "Prefabs/Customer/Customer1", game.gym().CustomerRootTransform);
+        s.services().resources->Instantiate(s, "Prefabs/Customer/Customer1", game.gym().objects.CustomerRootTransform);
     auto* c = object->GetComponent<CustomerController>();
     c->enabled = false;
     c->CustomerIndex = 1;
