@@ -47,80 +47,58 @@ std::string DefaultDataDir() {
 
 std::string SaveStorePath(const std::string& dataDir) { return dataDir + "/prefs.sqlite"; }
 
-std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, const engine::Settings& settings,
-                                                 std::string* error) {
-  std::unique_ptr<GameSession> session(new GameSession());
-  auto services = std::make_unique<Services>();
-  services->settings = settings;
+namespace {
 
-  engine::PreferencesStore* store = options.store;
-  if (!store && options.inMemoryStore) {
-    services->store = engine::MakeMemoryPreferencesStore();
-  } else if (!store) {
-    std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    if (ec) {
-      *error = "cannot create the data directory " + options.dataDir + ": " + ec.message();
-      return nullptr;
-    }
-    services->store = engine::OpenSqlitePreferencesStore(SaveStorePath(options.dataDir));
+// The save: the injected store, an in-memory one, or the SQLite file in the data directory.
+engine::PreferencesStore* OpenStore(const SessionOptions& options, std::unique_ptr<engine::PreferencesStore>* own,
+                                    std::string* error) {
+  if (options.store) return options.store;
+  if (options.inMemoryStore) {
+    *own = engine::MakeMemoryPreferencesStore();
+    return own->get();
   }
-  if (!store) store = services->store.get();
-
-  services->resources = std::make_unique<engine::Resources>(options.contentDir);
-  engine::RegisterBuiltinComponentTypes(*services->resources);
-  RegisterGameComponentTypes(*services->resources);
-  if (!services->resources->LoadAll(error)) return nullptr;
-
-  services->localization = std::make_unique<engine::Localization>();
-  std::string locError;
-  if (!services->localization->Load(options.contentDir + "/localization/en.json", &locError)) {
-    *error = locError;
+  std::error_code ec;
+  std::filesystem::create_directories(options.dataDir, ec);
+  if (ec) {
+    *error = "cannot create the data directory " + options.dataDir + ": " + ec.message();
     return nullptr;
   }
+  *own = engine::OpenSqlitePreferencesStore(SaveStorePath(options.dataDir));
+  return own->get();
+}
 
-  services->random = std::make_unique<engine::Random>(options.seed);
+// The prefabs and the translations of the content directory; false with the first problem.
+bool LoadContent(const SessionOptions& options, std::unique_ptr<engine::Resources>* resources,
+                 std::unique_ptr<engine::Localization>* localization, std::string* error) {
+  *resources = std::make_unique<engine::Resources>(options.contentDir);
+  engine::RegisterBuiltinComponentTypes(**resources);
+  RegisterGameComponentTypes(**resources);
+  if (!(*resources)->LoadAll(error)) return false;
+  *localization = std::make_unique<engine::Localization>();
+  return (*localization)->Load(options.contentDir + "/localization/en.json", error);
+}
+
+// The injected clock or the machine's, moved by the run's offset when it has one.
+engine::WallClock* ChooseClock(const SessionOptions& options, std::unique_ptr<engine::WallClock>* own,
+                               std::unique_ptr<engine::WallClock>* offset) {
   engine::WallClock* clock = options.clock;
   if (!clock) {
-    services->ownClock = engine::MakeSystemWallClock();
-    clock = services->ownClock.get();
+    *own = engine::MakeSystemWallClock();
+    clock = own->get();
   }
-  if (options.clockOffsetSeconds != 0.0) {
-    const auto offset = std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<double>(options.clockOffsetSeconds));
-    services->offsetClock = std::make_unique<engine::OffsetWallClock>(*clock, offset);
-    clock = services->offsetClock.get();
-  }
-  engine::AudioSystem* audio = options.audio;
-  if (!audio) {
-    services->silentAudio = std::make_unique<engine::SilentAudio>(options.contentDir);
-    audio = services->silentAudio.get();
-  }
+  if (options.clockOffsetSeconds == 0.0) return clock;
+  const auto by = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+      std::chrono::duration<double>(options.clockOffsetSeconds));
+  *offset = std::make_unique<engine::OffsetWallClock>(*clock, by);
+  return offset->get();
+}
 
-  // The check-in asks the time service even when no login is sent, if the settings say so.
-  const bool asksTimeService =
-      ParseDaySource(services->settings.Get("checkin.day_source"), options.connectToServer) == DaySource::Service;
-  if (options.connectToServer || asksTimeService)
-    services->http = std::make_unique<engine::HttpClient>(engine::HttpOptionsFromSettings(services->settings));
+}  // namespace
 
-  engine::Services sceneServices;
-  sceneServices.clock = clock;
-  sceneServices.random = services->random.get();
-  sceneServices.prefs = store;
-  sceneServices.resources = services->resources.get();
-  sceneServices.localization = services->localization.get();
-  sceneServices.audio = audio;
-  sceneServices.settings = &services->settings;
-  sceneServices.http = services->http.get();
-  sceneServices.openUrl = options.openUrl;
-  session->scene_ = std::make_unique<engine::Scene>(sceneServices);
-  engine::Scene& scene = *session->scene_;
-  scene.SetViewerFree(options.viewerFree);
-  if (services->silentAudio) services->silentAudio->SetTimeSource(&scene.time());
-  scene.input().SetScreenSize(540, 960);
-
+bool GameSession::CreateServiceObjects(const SessionOptions& options, engine::WallClock* clock, std::string* error) {
   // Creation order is update order: the event system first, so presses are handled before the
   // game looks at the pointer; then the services the gym calls; the gym last.
+  engine::Scene& scene = *scene_;
   scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
   scene.CreateObject("TimeManager")->AddComponent<TimeManager>();
   // The attribution and the ad simulations write one event log.
@@ -130,33 +108,75 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
       clock, &scene.time());
   NetworkSetup networkSetup{options.dataDir};
   networkSetup.sdkLog = sdkLog;
-  if (options.connectToServer && !CreateNetworkObjects(scene, networkSetup, error)) return nullptr;
+  if (options.connectToServer && !CreateNetworkObjects(scene, networkSetup, error)) return false;
   CreateSoundManager(scene);
-  if (options.withAdsManager) {
-    AdServicesSetup ads;
-    ads.log = sdkLog;
-    ads.seed = options.seed;
-    std::string adError;
-    ads.simulation = AdSimulationSettings::FromSettings(services->settings, &adError);
-    if (!adError.empty()) {
-      *error = adError;
-      return nullptr;
-    }
-    ads.playerCloses = options.playerClosesAds;
-    ads.nativeProductsFile = options.contentDir + "/Ads/NativeAds.json";
-    if (!CreateAdServices(scene, ads, error)) return nullptr;
+  if (!options.withAdsManager) return true;
+  AdServicesSetup ads;
+  ads.log = sdkLog;
+  ads.seed = options.seed;
+  std::string adError;
+  ads.simulation = AdSimulationSettings::FromSettings(services_->settings, &adError);
+  if (!adError.empty()) {
+    *error = adError;
+    return false;
   }
+  ads.playerCloses = options.playerClosesAds;
+  ads.nativeProductsFile = options.contentDir + "/Ads/NativeAds.json";
+  return CreateAdServices(scene, ads, error).has_value();
+}
 
-  engine::GameObject* gymRoot = services->resources->Instantiate(scene, "Scenes/Gym");
+bool GameSession::CreateGym(const SessionOptions& options, std::string* error) {
+  engine::GameObject* gymRoot = services_->resources->Instantiate(*scene_, "Scenes/Gym");
   if (!gymRoot) {
     *error = "the content has no gym scene (Scenes/Gym)";
-    return nullptr;
+    return false;
   }
-  session->services_ = std::move(services);
-  session->gym_ = AttachGymSceneManager(*gymRoot, error);
-  if (!session->gym_) return nullptr;
-  gymRoot->AddComponent<SaveGuard>()->Bind(session->gym_->screen.SaveWarning, session->gym_->screen.SaveWarningText);
-  if (options.withAdsManager) AttachNativeAdPanels(session->gym_->objects.UICanvas);
+  gym_ = AttachGymSceneManager(*gymRoot, error);
+  if (!gym_) return false;
+  gymRoot->AddComponent<SaveGuard>()->Bind(gym_->screen.SaveWarning, gym_->screen.SaveWarningText);
+  if (options.withAdsManager) AttachNativeAdPanels(gym_->objects.UICanvas);
+  return true;
+}
+
+std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, const engine::Settings& settings,
+                                                 std::string* error) {
+  std::unique_ptr<GameSession> session(new GameSession());
+  session->services_ = std::make_unique<Services>();
+  Services& services = *session->services_;
+  services.settings = settings;
+
+  engine::PreferencesStore* store = OpenStore(options, &services.store, error);
+  if (!store || !LoadContent(options, &services.resources, &services.localization, error)) return nullptr;
+  services.random = std::make_unique<engine::Random>(options.seed);
+  engine::WallClock* clock = ChooseClock(options, &services.ownClock, &services.offsetClock);
+  engine::AudioSystem* audio = options.audio;
+  if (!audio) {
+    services.silentAudio = std::make_unique<engine::SilentAudio>(options.contentDir);
+    audio = services.silentAudio.get();
+  }
+  // The check-in asks the time service even when no login is sent, if the settings say so.
+  const bool asksTimeService =
+      ParseDaySource(services.settings.Get("checkin.day_source"), options.connectToServer) == DaySource::Service;
+  if (options.connectToServer || asksTimeService)
+    services.http = std::make_unique<engine::HttpClient>(engine::HttpOptionsFromSettings(services.settings));
+
+  engine::Services sceneServices;
+  sceneServices.clock = clock;
+  sceneServices.random = services.random.get();
+  sceneServices.prefs = store;
+  sceneServices.resources = services.resources.get();
+  sceneServices.localization = services.localization.get();
+  sceneServices.audio = audio;
+  sceneServices.settings = &services.settings;
+  sceneServices.http = services.http.get();
+  sceneServices.openUrl = options.openUrl;
+  session->scene_ = std::make_unique<engine::Scene>(sceneServices);
+  engine::Scene& scene = *session->scene_;
+  scene.SetViewerFree(options.viewerFree);
+  if (services.silentAudio) services.silentAudio->SetTimeSource(&scene.time());
+  scene.input().SetScreenSize(540, 960);
+
+  if (!session->CreateServiceObjects(options, clock, error) || !session->CreateGym(options, error)) return nullptr;
   return session;
 }
 

@@ -61,6 +61,10 @@ class GameSession {
 
  private:
   GameSession() = default;
+  // The scene's service objects in their creation order (event system, time, network, sound,
+  // ads), then the gym scene with its manager; each false with a message.
+  bool CreateServiceObjects(const SessionOptions& options, engine::WallClock* clock, std::string* error);
+  bool CreateGym(const SessionOptions& options, std::string* error);
   struct Services;
   std::unique_ptr<Services> services_;
   std::unique_ptr<engine::Scene> scene_;
