@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/game_context.h"
+
 class AdsManager {
  public:
   // The first ads manager created; later ones do not replace it. Cleared when it is destroyed.
   // May be null (no ads at all): every caller checks.
-  static inline AdsManager* instance = nullptr;
+  static AdsManager*& instance() { return engine::GameInstance<AdsManager>(); }
 
   virtual ~AdsManager() {
-    if (instance == this) instance = nullptr;
+    if (instance() == this) instance() = nullptr;
   }
   AdsManager(const AdsManager&) = delete;
   AdsManager& operator=(const AdsManager&) = delete;
@@ -37,6 +39,6 @@ class AdsManager {
 
  protected:
   AdsManager() {  // becomes `instance` when there is none yet
-    if (!instance) instance = this;
+    if (!instance()) instance() = this;
   }
 };

@@ -21,7 +21,7 @@ AnalyticsManager::AnalyticsManager(std::unique_ptr<AttributionSdk> attribution,
     : attribution_(std::move(attribution)), conversion_(std::move(conversion)) {}
 
 void AnalyticsManager::Awake() {
-  instance = this;
+  instance() = this;
   const engine::Services& services = scene().services();
   ATTRIBUTION_SDK_API_KEY = services.settings->Get("attribution.api_key");
   CONVERSION_SDK_DEV_KEY = services.settings->Get("conversion.dev_key");
@@ -31,8 +31,8 @@ void AnalyticsManager::Awake() {
 void AnalyticsManager::Start() { AntiCheatingHelper::TrackStartLevelTime(); }
 
 void AnalyticsManager::OnDestroy() {
-  if (instance == this) {
-    instance = nullptr;
+  if (instance() == this) {
+    instance() = nullptr;
     AntiCheatingHelper::Attach(nullptr);
   }
 }

@@ -7,12 +7,21 @@
 #include <string>
 
 #include "ads/attribution_sdk.h"
+#include "engine/game_context.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 
+class AnalyticsManager;
+
+// The values AnalyticsManager keeps for its game (engine/game_context.h).
+struct AnalyticsManagerShared {
+  AnalyticsManager* instance = nullptr;
+};
+
 class AnalyticsManager : public engine::Component {
  public:
-  static inline AnalyticsManager* instance = nullptr;  // the live service, set at creation
+  static AnalyticsManagerShared& Shared() { return engine::CurrentGameContext().Get<AnalyticsManagerShared>(); }
+  static AnalyticsManager*& instance() { return Shared().instance; }  // the live service, set at creation
 
   bool isAttributionSdkInit = false;   // the attribution SDK has been initialised once
   std::string ATTRIBUTION_SDK_API_KEY;  // setting "attribution.api_key" (secret)
@@ -20,7 +29,7 @@ class AnalyticsManager : public engine::Component {
 
   AnalyticsManager(std::unique_ptr<AttributionSdk> attribution, std::unique_ptr<ConversionSdk> conversion);
 
-  void Awake() override;  // instance, keys from the settings, the gate's services
+  void Awake() override;  // instance(), keys from the settings, the gate's services
   void Start() override;  // the gate's start-up step: the login
   void OnDestroy() override;
 

@@ -33,47 +33,47 @@ double SecondsBetween(LocalDateTime from, LocalDateTime to) {
 }  // namespace
 
 void AntiCheatingHelper::Attach(const engine::Services* services) {
-  if (services != services_) TimePageRequests().CancelAll();
-  services_ = services;
+  if (services != services_()) TimePageRequests().CancelAll();
+  services_() = services;
 }
 
 void AntiCheatingHelper::ResetState() {
-  isServerController = false;
-  isSimple = false;
-  difRatioa = 0.0f;
-  installTime.reset();
+  isServerController() = false;
+  isSimple() = false;
+  difRatioa() = 0.0f;
+  installTime().reset();
 }
 
 // ---- login and events ----
 
 void AntiCheatingHelper::TrackStartLevelTime() {
-  const bool hasInstallTime = services_ && services_->prefs &&
-                              !services_->prefs->GetString(kInstallTimeKey).empty();
+  const bool hasInstallTime = services_() && services_()->prefs &&
+                              !services_()->prefs->GetString(kInstallTimeKey).empty();
   if (hasInstallTime) {
-    isServerController = false;
+    isServerController() = false;
     return;
   }
-  if (PBRequestManager::Instance) PBRequestManager::Instance->RequestLogin(PBLoginCallBack);
+  if (PBRequestManager::Instance()) PBRequestManager::Instance()->RequestLogin(PBLoginCallBack);
 }
 
 void AntiCheatingHelper::PBLoginCallBack(const protobuf::Login& data) {
-  if (services_ == nullptr) {
+  if (services_() == nullptr) {
     engine::log::Error("AntiCheatingHelper.PBLoginCallBack: no services attached; the reply is dropped");
     return;
   }
   constexpr const char* kWho = "AntiCheatingHelper.PBLoginCallBack";
-  const std::optional<LoginReplyResult> reply = TakeLoginReplyTime(data, *services_, kSecurityInstallTimeKey, kWho);
+  const std::optional<LoginReplyResult> reply = TakeLoginReplyTime(data, *services_(), kSecurityInstallTimeKey, kWho);
   if (!reply) return;
-  installTime = reply->installTime;
+  installTime() = reply->installTime;
   engine::log::Error("3  installTimeStr ============" + reply->installTimeText + "，Difficulty：" +
                      std::to_string(data.difficulty()) + "，DifRatio：" + ShortestFloatText(data.difratio()));
-  TakeLoginReplyDifficulty(data, kWho, &isSimple, &difRatioa);
-  isServerController = true;
+  TakeLoginReplyDifficulty(data, kWho, &isSimple(), &difRatioa());
+  isServerController() = true;
 }
 
 void AntiCheatingHelper::onTotalRewardEvent(const std::string& eventName) {
-  if (!isServerController) return;
-  if (PBRequestManager::Instance) PBRequestManager::Instance->RequestSendEvent(eventName, OnTotalRewardReply);
+  if (!isServerController()) return;
+  if (PBRequestManager::Instance()) PBRequestManager::Instance()->RequestSendEvent(eventName, OnTotalRewardReply);
 }
 
 void AntiCheatingHelper::OnTotalRewardReply(const protobuf::SendEvent& data) {
@@ -83,8 +83,8 @@ void AntiCheatingHelper::OnTotalRewardReply(const protobuf::SendEvent& data) {
 
 void AntiCheatingHelper::RequestLevelEvent(const std::string& name,
                                            std::function<void(const std::string& passed)> track) {
-  if (PBRequestManager::Instance == nullptr) return;
-  PBRequestManager::Instance->RequestSendEvent(name, [track = std::move(track)](const protobuf::SendEvent& data) {
+  if (PBRequestManager::Instance() == nullptr) return;
+  PBRequestManager::Instance()->RequestSendEvent(name, [track = std::move(track)](const protobuf::SendEvent& data) {
     if (data.eventstatus() != 1 || data.eventname().empty()) return;
     engine::log::Info("SecurityCheckModule 发送事件2=>" + data.eventname());
     if (track) track(data.eventname());
@@ -94,10 +94,10 @@ void AntiCheatingHelper::RequestLevelEvent(const std::string& name,
 // ---- level pacing ----
 
 bool AntiCheatingHelper::CheckPlayerUp(int32_t playerLevel) {
-  if (services_ == nullptr || services_->prefs == nullptr || services_->clock == nullptr) return false;
-  engine::PreferencesStore& store = *services_->prefs;
-  const RegionalDateFormat forms = RegionalDateFormat::FromSettings(*services_->settings);
-  const LocalDateTime now = CivilLocalNow(*services_->clock);
+  if (services_() == nullptr || services_()->prefs == nullptr || services_()->clock == nullptr) return false;
+  engine::PreferencesStore& store = *services_()->prefs;
+  const RegionalDateFormat forms = RegionalDateFormat::FromSettings(*services_()->settings);
+  const LocalDateTime now = CivilLocalNow(*services_()->clock);
   store.SetString(kLevelRecordPrefix + std::to_string(playerLevel), forms.FormatGeneral(now));
   store.Flush();
 
@@ -123,7 +123,7 @@ bool AntiCheatingHelper::CheckPlayerUp(int32_t playerLevel) {
 }
 
 void AntiCheatingHelper::TrackEventWithLevelInterval(int32_t level) {
-  if (!isServerController && CheckPlayerUp(level)) engine::log::Info("TraceEvent Limit");
+  if (!isServerController() && CheckPlayerUp(level)) engine::log::Info("TraceEvent Limit");
 }
 
 // ---- time utilities ----
@@ -145,15 +145,15 @@ AntiCheatingHelper::TimePageResult AntiCheatingHelper::ReadTimePage(std::string_
 }
 
 void AntiCheatingHelper::GetNISTDateEx(TimePageHandler done) {
-  if (services_ == nullptr || services_->http == nullptr || services_->clock == nullptr) {
+  if (services_() == nullptr || services_()->http == nullptr || services_()->clock == nullptr) {
     done({std::nullopt, "no HTTP client is attached"});
     return;
   }
-  std::string url = services_->settings->Get("server.time_page_url");
+  std::string url = services_()->settings->Get("server.time_page_url");
   if (url.empty() || url.back() != '/') url += '/';
   url += "gettime.php";
-  const engine::WallClock* clock = services_->clock;
-  TimePageRequests().Get(*services_->http, url, [clock, done = std::move(done)](const engine::HttpResponse& r) {
+  const engine::WallClock* clock = services_()->clock;
+  TimePageRequests().Get(*services_()->http, url, [clock, done = std::move(done)](const engine::HttpResponse& r) {
     if (!r.ok()) {
       engine::log::Warn(r.error);
       done({CivilUtcNow(*clock), {}});

@@ -1,5 +1,5 @@
 #pragma once
-// The attribution gate: process-wide state set by the login reply, and static operations.
+// The attribution gate: the game's state set by the login reply, and static operations.
 // At start-up it sends the login; the reply decides whether the server controls event
 // reporting (isServerController), whether the player gets the simple mode (isSimple) and the
 // experience damping ratio (difRatioa). While server-controlled, events are first sent to the
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/game_context.h"
 #include "net/date_time_forms.h"
 #include "net/proto/MessageData.pb.h"
 
@@ -18,12 +19,25 @@ namespace engine {
 struct Services;
 }
 
+struct AntiCheatingHelper;
+
+// The values AntiCheatingHelper keeps for its game (engine/game_context.h).
+struct AntiCheatingHelperShared {
+  bool isServerController = false;
+  bool isSimple = false;
+  float difRatioa = 0.0f;
+  std::optional<LocalDateTime> installTime{};
+  const engine::Services* services_ = nullptr;
+};
+
 struct AntiCheatingHelper {
+ public:
+  static AntiCheatingHelperShared& Shared() { return engine::CurrentGameContext().Get<AntiCheatingHelperShared>(); }
   // ---- state, read by the game ----
-  static inline bool isServerController = false;  // a login reply has been applied
-  static inline bool isSimple = false;            // the last applied reply had difficulty 1
-  static inline float difRatioa = 0.0f;           // experience damping ratio of the last reply
-  static inline std::optional<LocalDateTime> installTime;  // the last applied reply's install time
+  static bool& isServerController() { return Shared().isServerController; }  // a login reply has been applied
+  static bool& isSimple() { return Shared().isSimple; }  // the last applied reply had difficulty 1
+  static float& difRatioa() { return Shared().difRatioa; }  // experience damping ratio of the last reply
+  static std::optional<LocalDateTime>& installTime() { return Shared().installTime; }  // the last applied reply's install time
 
   static constexpr int32_t levelInterval = 3600;  // seconds between two paced levels
   // Minimum seconds from install to reaching total levels 16 to 25.
@@ -87,5 +101,5 @@ struct AntiCheatingHelper {
 
  private:
   static void OnTotalRewardReply(const protobuf::SendEvent& data);
-  static inline const engine::Services* services_ = nullptr;
+  static const engine::Services*& services_() { return Shared().services_; }
 };

@@ -34,10 +34,10 @@ T* Find(engine::GameObject* root, const std::string& name) {
 // ---- NativeAdLoader ----
 
 void NativeAdLoader::Awake() {
-  instance = this;
-  // The flags are process-wide; a loader starts as a fresh process would (tests run several).
+  instance() = this;
+  // A loader starts from clean flags, as a new game would.
   ResetState();
-  NativeAds::isShowed = false;
+  NativeAds::isShowed() = false;
   if (const engine::Settings* settings = scene().services().settings)
     NativePlacementID = settings->Get("ads.native_placement_id");
   if (sdk_) sdk_->Initialize({});
@@ -45,18 +45,18 @@ void NativeAdLoader::Awake() {
 }
 
 void NativeAdLoader::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance() == this) instance() = nullptr;
 }
 
 void NativeAdLoader::ResetState() {
-  nativeAd.reset();
-  unifiedNativeAdLoaded = false;
-  isLoading = false;
+  nativeAd().reset();
+  unifiedNativeAdLoaded() = false;
+  isLoading() = false;
 }
 
 void NativeAdLoader::LoadNewNative(bool init) {
-  if (isLoading) return;
-  isLoading = true;
+  if (isLoading()) return;
+  isLoading() = true;
   DelayLoad(init ? kFirstLoadDelay : kRetryDelay);
 }
 
@@ -72,19 +72,19 @@ void NativeAdLoader::RequestNativeAd() {
 }
 
 void NativeAdLoader::HandleUnifiedNativeAdLoaded(std::shared_ptr<NativeAdData> ad) {
-  nativeAd = std::move(ad);
-  unifiedNativeAdLoaded = true;
-  isLoading = false;
+  nativeAd() = std::move(ad);
+  unifiedNativeAdLoaded() = true;
+  isLoading() = false;
 }
 
 void NativeAdLoader::HandleNativeAdFailedToLoad(const std::string& error) {
   engine::log::Info("Native ad failed to load: " + error);
-  isLoading = false;
+  isLoading() = false;
   LoadNewNative(false);
 }
 
 void NativeAdLoader::HideNativeAd() {
-  if (!unifiedNativeAdLoaded) LoadNewNative(true);
+  if (!unifiedNativeAdLoaded()) LoadNewNative(true);
 }
 
 // ---- NativeAds ----
@@ -105,23 +105,23 @@ void NativeAds::Awake() {
   if (rootTrans) rootTrans->SetActive(false);
   if (rateImage) rateMat = &rateImage->EnsureMaterial();
   if (rootTrans && !rootTrans->GetComponent<NativeAdsBoxCollider>()) rootTrans->AddComponent<NativeAdsBoxCollider>();
-  isNativeAdsEnabled = true;
+  isNativeAdsEnabled() = true;
 }
 
 void NativeAds::OnPanelShown() {
-  if (AdsManager::instance) AdsManager::instance->HideBanner();
+  if (AdsManager::instance()) AdsManager::instance()->HideBanner();
   scene().routines().StartDelayed(gameObject()->id(), "StartShowNativeAds", kShowDelay, [this] { ShowNative(); });
 }
 
 void NativeAds::ShowNative() {
-  if (isShowed) return;
-  if (!NativeAdLoader::unifiedNativeAdLoaded) {
-    if (AdsManager::instance && AdsManager::instance->isMRecAdsLoaded()) AdsManager::instance->ShowMRecAds();
+  if (isShowed()) return;
+  if (!NativeAdLoader::unifiedNativeAdLoaded()) {
+    if (AdsManager::instance() && AdsManager::instance()->isMRecAdsLoaded()) AdsManager::instance()->ShowMRecAds();
     return;
   }
   std::shared_ptr<NativeAdData> ad = NativeAdLoader::GetNativeAdData();
   if (!ad) return;
-  isShowed = true;
+  isShowed() = true;
   if (rootTrans) rootTrans->SetActive(true);
   if (img_icon && !ad->iconTexture.empty()) img_icon->EnsureMaterial().mainTexture = ad->iconTexture;
   if (t_title) t_title->text = ad->headline;
@@ -143,12 +143,12 @@ void NativeAds::ShowNative() {
 }
 
 void NativeAds::OnPanelHidden() {
-  isNativeAdsEnabled = false;
-  isShowed = false;
-  if (NativeAdLoader::instance) NativeAdLoader::instance->HideNativeAd();
-  if (AdsManager::instance) {
-    AdsManager::instance->HideMRecAds();
-    AdsManager::instance->ShowBanner();
+  isNativeAdsEnabled() = false;
+  isShowed() = false;
+  if (NativeAdLoader::instance()) NativeAdLoader::instance()->HideNativeAd();
+  if (AdsManager::instance()) {
+    AdsManager::instance()->HideMRecAds();
+    AdsManager::instance()->ShowBanner();
   }
   scene().routines().Stop(gameObject()->id(), "StartShowNativeAds");
   if (rootTrans) rootTrans->SetActive(false);

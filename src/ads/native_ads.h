@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ads/ad_sdk.h"
+#include "engine/game_context.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -16,15 +17,26 @@ class Text;
 struct Material;
 }  // namespace engine
 
+class NativeAdLoader;
+
+// The values NativeAdLoader keeps for its game (engine/game_context.h).
+struct NativeAdLoaderShared {
+  NativeAdLoader* instance = nullptr;
+  std::shared_ptr<NativeAdData> nativeAd{};
+  bool unifiedNativeAdLoaded = false;
+  bool isLoading = false;
+};
+
 class NativeAdLoader : public engine::Component {
  public:
+  static NativeAdLoaderShared& Shared() { return engine::CurrentGameContext().Get<NativeAdLoaderShared>(); }
   static constexpr float kFirstLoadDelay = 3.0f;  // seconds (game time) with init, and after a used ad
   static constexpr float kRetryDelay = 10.0f;     // seconds after a failure, or without init
 
-  static inline NativeAdLoader* instance = nullptr;
-  static inline std::shared_ptr<NativeAdData> nativeAd;  // the last delivered ad; may be null
-  static inline bool unifiedNativeAdLoaded = false;      // a delivered ad has not been used yet
-  static inline bool isLoading = false;                  // a load is scheduled or running
+  static NativeAdLoader*& instance() { return Shared().instance; }
+  static std::shared_ptr<NativeAdData>& nativeAd() { return Shared().nativeAd; }  // the last delivered ad; may be null
+  static bool& unifiedNativeAdLoaded() { return Shared().unifiedNativeAdLoaded; }  // a delivered ad has not been used yet
+  static bool& isLoading() { return Shared().isLoading; }  // a load is scheduled or running
 
   std::string NativePlacementID;  // setting ads.native_placement_id
 
@@ -37,9 +49,9 @@ class NativeAdLoader : public engine::Component {
   void RequestNativeAd();
   void HideNativeAd();  // a native panel went away: after a used ad, the next load in 3 s
 
-  static bool IsNativeReady() { return unifiedNativeAdLoaded; }
-  static void SetNativeHasUsed() { unifiedNativeAdLoaded = false; }
-  static std::shared_ptr<NativeAdData> GetNativeAdData() { return nativeAd; }
+  static bool IsNativeReady() { return unifiedNativeAdLoaded(); }
+  static void SetNativeHasUsed() { unifiedNativeAdLoaded() = false; }
+  static std::shared_ptr<NativeAdData> GetNativeAdData() { return nativeAd(); }
   // Back to the start state of a process (tests and tools that run several games).
   static void ResetState();
 
@@ -52,12 +64,21 @@ class NativeAdLoader : public engine::Component {
 };
 
 // On a panel: reacts to the panel being shown and hidden (the panel object's activation).
+class NativeAds;
+
+// The values NativeAds keeps for its game (engine/game_context.h).
+struct NativeAdsShared {
+  bool isShowed = false;
+  bool isNativeAdsEnabled = false;
+};
+
 class NativeAds : public engine::Component {
  public:
+  static NativeAdsShared& Shared() { return engine::CurrentGameContext().Get<NativeAdsShared>(); }
   static constexpr float kShowDelay = 1.25f;  // seconds (game time) from panel shown to ad shown
 
-  static inline bool isShowed = false;            // a native ad (not the fallback) is on display
-  static inline bool isNativeAdsEnabled = false;  // recorded only
+  static bool& isShowed() { return Shared().isShowed; }  // a native ad (not the fallback) is on display
+  static bool& isNativeAdsEnabled() { return Shared().isNativeAdsEnabled; }  // recorded only
 
   // Set from the panel's nodes at creation (names: see NativeAdsNodeNames in native_ads.cpp).
   engine::GameObject* rootTrans = nullptr;

@@ -4,5 +4,5 @@
 #include "simulation/gym_scene_manager.h"
 
 bool GymSceneManager::IsRewardedAdReady() const {
-  return AdsManager::instance && AdsManager::instance->isRewardedAdsReady();
+  return AdsManager::instance() && AdsManager::instance()->isRewardedAdsReady();
 }

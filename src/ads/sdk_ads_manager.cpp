@@ -56,7 +56,7 @@ void SdkAdsManager::Start() {
   InitMediationSdk();
   isInitSdk = true;
   engine::PreferencesStore* store = scene().services().prefs;
-  _totalAdsCount = store ? store->GetInt(kTotalAdsCountKey, 0) : 0;
+  _totalAdsCount() = store ? store->GetInt(kTotalAdsCountKey, 0) : 0;
   RestoreInstallTime();
 }
 
@@ -69,7 +69,7 @@ void SdkAdsManager::RestoreInstallTime() {
   if (!store->HasKey(kInstallTimeKey)) {
     installDateTime = CivilLocalNow(*clock);
     store->SetString(kInstallTimeKey, forms.FormatGeneral(installDateTime));
-    if (AnalyticsManager::instance) AnalyticsManager::instance->InitAttributionSdk();
+    if (AnalyticsManager::instance()) AnalyticsManager::instance()->InitAttributionSdk();
     return;
   }
   const std::string stored = store->GetString(kInstallTimeKey);
@@ -347,9 +347,9 @@ void SdkAdsManager::HideBanner() {
 // ---- counting, install age, events ----
 
 void SdkAdsManager::OnSaveAdsCount() {
-  _totalAdsCount += 1;
+  _totalAdsCount() += 1;
   if (engine::PreferencesStore* store = scene().services().prefs) {
-    store->SetInt(kTotalAdsCountKey, _totalAdsCount);
+    store->SetInt(kTotalAdsCountKey, _totalAdsCount());
     store->Flush();
   }
 }
@@ -361,7 +361,7 @@ double SdkAdsManager::GetInstallTimeSeconds() const {
 }
 
 void SdkAdsManager::EventTrack(const std::string& eventName) {
-  if (AnalyticsManager::instance) AnalyticsManager::instance->OnSendEvent(eventName);
+  if (AnalyticsManager::instance()) AnalyticsManager::instance()->OnSendEvent(eventName);
   engine::log::Info("Send Event: " + eventName);
 }
 
@@ -376,13 +376,13 @@ std::string SdkAdsManager::LevelEventName(int32_t world, int32_t level) {
 
 void SdkAdsManager::OnLevelSuccess(int32_t world, int32_t level) {
   if (level == 5 && world == 1) {
-    if (AnalyticsManager::instance) AnalyticsManager::instance->InitAttributionSdk();
+    if (AnalyticsManager::instance()) AnalyticsManager::instance()->InitAttributionSdk();
     return;
   }
   const std::string name = LevelEventName(world, level);
   if (name.empty()) return;
-  if (level == 30 && AnalyticsManager::instance) AnalyticsManager::instance->InitConversionSdk();
-  if (AntiCheatingHelper::isServerController) {
+  if (level == 30 && AnalyticsManager::instance()) AnalyticsManager::instance()->InitConversionSdk();
+  if (AntiCheatingHelper::isServerController()) {
     if (requestLevelEvent) requestLevelEvent(name, [this](const std::string& passed) { EventTrack(passed); });
     return;
   }

@@ -21,12 +21,21 @@
 
 #include "ads/ad_sdk.h"
 #include "ads/ads_manager.h"
+#include "engine/game_context.h"
 #include "engine/object.h"
 #include "net/date_time_forms.h"
 
+class SdkAdsManager;
+
+// The values SdkAdsManager keeps for its game (engine/game_context.h).
+struct SdkAdsManagerShared {
+  int32_t _totalAdsCount = 0;
+};
+
 class SdkAdsManager : public engine::Component, public AdsManager {
  public:
-  static inline int32_t _totalAdsCount = 0;  // full-screen ads shown on this device ("sum_count_")
+  static SdkAdsManagerShared& Shared() { return engine::CurrentGameContext().Get<SdkAdsManagerShared>(); }
+  static int32_t& _totalAdsCount() { return Shared()._totalAdsCount; }  // full-screen ads shown on this device ("sum_count_")
   static constexpr int32_t AD_COUNT_LIMIT = 10;
   static constexpr std::array<const char*, 13> countryHigh = {"US", "DE", "GB", "CA", "AU", "KR", "JP",
                                                               "NZ", "AT", "DK", "SE", "FR", "UK"};
@@ -104,7 +113,7 @@ class SdkAdsManager : public engine::Component, public AdsManager {
   void HideMediationBanner();
   void StartReward();
   void OnSaveAdsCount();
-  static bool isVideoCountMeet(int32_t param) { return _totalAdsCount >= param * AD_COUNT_LIMIT; }
+  static bool isVideoCountMeet(int32_t param) { return _totalAdsCount() >= param * AD_COUNT_LIMIT; }
   double GetInstallTimeSeconds() const;
   void EventTrack(const std::string& eventName);
   static bool inRegion(std::string_view _cur, const std::vector<std::string_view>& _curList);

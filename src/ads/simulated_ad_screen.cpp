@@ -23,7 +23,7 @@ engine::Text* TextOf(engine::GameObject* root, std::string_view name) {
 }  // namespace
 
 void SimulatedAdScreen::Awake() {
-  if (!instance) instance = this;
+  if (!instance()) instance() = this;
   engine::Resources* resources = scene().services().resources;
   if (!resources || !resources->Has("UI/AdScreen")) return;
   root_ = resources->Instantiate(scene(), "UI/AdScreen", gameObject());
@@ -45,7 +45,7 @@ void SimulatedAdScreen::Awake() {
 
 void SimulatedAdScreen::OnDestroy() {
   if (showing_) scene().time().timeScale = timeScaleBefore_;
-  if (instance == this) instance = nullptr;
+  if (instance() == this) instance() = nullptr;
 }
 
 bool SimulatedAdScreen::Present(FullScreenAd ad) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ads/simulated_ad_sdks.h"
+#include "engine/game_context.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -29,9 +30,17 @@ struct FullScreenAd {
   std::function<void()> onClosed;  // runs once, when the ad goes away
 };
 
+class SimulatedAdScreen;
+
+// The values SimulatedAdScreen keeps for its game (engine/game_context.h).
+struct SimulatedAdScreenShared {
+  SimulatedAdScreen* instance = nullptr;
+};
+
 class SimulatedAdScreen : public engine::Component {
  public:
-  static inline SimulatedAdScreen* instance = nullptr;  // the live screen; null when none
+  static SimulatedAdScreenShared& Shared() { return engine::CurrentGameContext().Get<SimulatedAdScreenShared>(); }
+  static SimulatedAdScreen*& instance() { return Shared().instance; }  // the live screen; null when none
 
   AdSimulationSettings settings;  // viewer and lengths (the networks' part is not used here)
   bool playerCloses = false;      // the desktop window: only the close button ends an ad

@@ -53,20 +53,20 @@ void RestoreSoundAfterAd() {
 bool IsRoutedPlacement(std::string_view pPlacement) { return FindRoute(pPlacement) != nullptr; }
 
 bool TGSDKManager::CouldShowAD(std::string_view /*pScene*/) {
-  return AdsManager::instance && AdsManager::instance->isRewardedAdsReady();
+  return AdsManager::instance() && AdsManager::instance()->isRewardedAdsReady();
 }
 
 bool TGSDKManager::ShowAD(std::string_view pScene) {
   if (!CouldShowAD(pScene)) return false;
   if (SoundManager::Instance()) SoundManager::Instance()->MuteAllSound();
-  currentSceneStr = std::string(pScene);
+  currentSceneStr() = std::string(pScene);
   static const std::function<void()> onReward = [] { OnADRewardCallback(); };
   static const std::function<void()> onClose = [] { RestoreSoundAfterAd(); };
-  AdsManager::instance->ShowRewardedAds(onReward, onClose);
+  AdsManager::instance()->ShowRewardedAds(onReward, onClose);
   return true;
 }
 
 void TGSDKManager::OnADRewardCallback() {
-  const RewardRoute* route = FindRoute(currentSceneStr);
+  const RewardRoute* route = FindRoute(currentSceneStr());
   if (route && route->routine) route->routine();
 }

@@ -6,8 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "engine/game_context.h"
+
+class TGSDKManager;
+
+// The values TGSDKManager keeps for its game (engine/game_context.h).
+struct TGSDKManagerShared {
+  std::string currentSceneStr{};
+};
+
 class TGSDKManager {
  public:
+  static TGSDKManagerShared& Shared() { return engine::CurrentGameContext().Get<TGSDKManagerShared>(); }
   // ---- The routed placements (each value equals its name) ----
   static constexpr const char* LEVEL_UP_MULTI3 = "LEVEL_UP_MULTI3";
   static constexpr const char* DOUBLE_GOLD = "DOUBLE_GOLD";
@@ -24,7 +34,7 @@ class TGSDKManager {
 
   // The placement of the most recent successful request: empty at first, overwritten by every
   // successful request, never cleared (a repeated reward runs the same routine again).
-  static inline std::string currentSceneStr;
+  static std::string& currentSceneStr() { return Shared().currentSceneStr; }
 
   // True when an ads manager exists and has a rewarded ad ready. The label is not used: callers
   // pass a placement, a label of their own or "" and all get the same answer.

@@ -1,5 +1,7 @@
 #include "data/db_manager.h"
 
+#include "engine/game_context.h"
+
 #include <cstddef>
 #include <span>
 
@@ -9,7 +11,11 @@ namespace {
 
 float DefaultGoldMultiplier() { return 1.0f; }
 
-float (*goldMultiplierSource)() = &DefaultGoldMultiplier;  // never null
+// Where this game's table rows read their gold rate (engine/game_context.h); never null.
+struct GoldMultiplierSource {
+  float (*source)() = &DefaultGoldMultiplier;
+};
+float (*&goldMultiplierSource())() { return engine::CurrentGameContext().Get<GoldMultiplierSource>().source; }
 
 // The rows are filed in the order ticket, speed, equipment, new-customer frequency, waiting-line
 // capacity, total level, energy drink, air condition, bathroom; filing refuses a key twice. Their
@@ -32,10 +38,10 @@ constexpr auto kBathRoom = File(rows::kBathRoomRows, 0);
 
 }  // namespace
 
-float CurrentGoldMultiplier() { return goldMultiplierSource(); }
+float CurrentGoldMultiplier() { return goldMultiplierSource()(); }
 
 void SetGoldMultiplierSource(float (*pSource)()) {
-  goldMultiplierSource = pSource ? pSource : &DefaultGoldMultiplier;
+  goldMultiplierSource() = pSource ? pSource : &DefaultGoldMultiplier;
 }
 
 constinit const LevelMap<TicketClass> DBManager::TicketTable{kTicket, 1};

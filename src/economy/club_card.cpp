@@ -51,8 +51,8 @@ void GymSceneManager::RefreshClubPanel() {
     const std::string suffix = std::to_string(w);
     engine::Text* stats = screen.ClubWorldStatsTextList[e];
     engine::Text* play = screen.ClubWorldPlayTextList[e];
-    if (!saveData->CheckUnlockWorld(w, AntiCheatingHelper::isSimple)) {
-      stats->text = texts.Format("ClubWorldLocked", {std::to_string(WorldUnlockLevelNeeded(w, AntiCheatingHelper::isSimple))});
+    if (!saveData->CheckUnlockWorld(w, AntiCheatingHelper::isSimple())) {
+      stats->text = texts.Format("ClubWorldLocked", {std::to_string(WorldUnlockLevelNeeded(w, AntiCheatingHelper::isSimple()))});
       play->text.clear();
       continue;
     }

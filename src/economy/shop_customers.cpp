@@ -21,7 +21,7 @@ constexpr int32_t kShopCustomerEntries = 8;
 
 void GymSceneManager::ClickCustomerButton(int32_t pCustomerIndex) {
   const CustomerClass& type = ConstDefine::CustomerTable.at(pCustomerIndex);
-  if (!saveData->CheckUnlockWorld(type.UnlockWorldIndex, AntiCheatingHelper::isSimple)) return;
+  if (!saveData->CheckUnlockWorld(type.UnlockWorldIndex, AntiCheatingHelper::isSimple())) return;
   const int32_t level = saveData->GetCustomerLevel(pCustomerIndex);
   const int32_t price = CustomerPurchasePrice(level, type.UnlockGem);
   if (saveData->Gem < price) return;
@@ -37,7 +37,7 @@ void GymSceneManager::RefreshCustomerPanel() {
     const CustomerClass& type = ConstDefine::CustomerTable.at(t);
     const int32_t level = saveData->GetCustomerLevel(t);
     const CustomerEntryView view =
-        CustomerEntryFor(saveData->CheckUnlockWorld(type.UnlockWorldIndex, AntiCheatingHelper::isSimple), level, type.UnlockGem, saveData->Gem);
+        CustomerEntryFor(saveData->CheckUnlockWorld(type.UnlockWorldIndex, AntiCheatingHelper::isSimple()), level, type.UnlockGem, saveData->Gem);
     engine::Button* button = screen.CustomerButtonList[e];
     engine::Image* buttonImage = button->gameObject()->GetComponent<engine::Image>();
     auto setButtonSprite = [buttonImage](const std::string& sprite) {

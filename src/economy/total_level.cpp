@@ -125,8 +125,8 @@ void GymSceneManager::ClickLevelUpCollectButton() {
   EndLevelUpShaking();
   PlayClick();
   HandleTotalLevelUp(DBManager::TotalLevelTable.at(saveData->TotalLevel).Bonus());
-  if (saveData->TotalLevel >= kFirstInterstitialLevel && AdsManager::instance)
-    AdsManager::instance->ShowInterstitialAds();
+  if (saveData->TotalLevel >= kFirstInterstitialLevel && AdsManager::instance())
+    AdsManager::instance()->ShowInterstitialAds();
 }
 
 void GymSceneManager::ClickLevelUpADButton() {
@@ -189,5 +189,5 @@ void GymSceneManager::UpgradeTotalLevel() {
   RefreshAirConditionStatus();
 
   if (CurrentWorldIndex == 1 && s.TotalLevel == kRatingLevel) screen.RatingPanel->SetActive(true);
-  if (AdsManager::instance) AdsManager::instance->OnLevelSuccess(CurrentWorldIndex, s.TotalLevel);
+  if (AdsManager::instance()) AdsManager::instance()->OnLevelSuccess(CurrentWorldIndex, s.TotalLevel);
 }

@@ -50,8 +50,8 @@ void GymSceneManager::RefreshWorldSelectionPanel() {
   for (const WorldRow& row : WorldRows()) {
     const int32_t w = row.index;
     const size_t e = static_cast<size_t>(w - 1);
-    const int32_t needed = w >= 2 ? WorldUnlockLevelNeeded(w, AntiCheatingHelper::isSimple) : 0;
-    const WorldEntryView view = WorldEntryFor(w, CurrentWorldIndex, saveData->CheckUnlockWorld(w, AntiCheatingHelper::isSimple), needed);
+    const int32_t needed = w >= 2 ? WorldUnlockLevelNeeded(w, AntiCheatingHelper::isSimple()) : 0;
+    const WorldEntryView view = WorldEntryFor(w, CurrentWorldIndex, saveData->CheckUnlockWorld(w, AntiCheatingHelper::isSimple()), needed);
     screen.WorldClickGoList[e]->SetActive(view.highlight);
     if (auto* image = screen.ChooseWorldButtonList[e]->gameObject()->GetComponent<engine::Image>())
       image->sprite = view.currentBackground ? screen.CurrentWorldBG : screen.OtherWorldBG;
@@ -78,7 +78,7 @@ void GymSceneManager::ClickCloseWorldSelectionPanelButton() {
 }
 
 void GymSceneManager::ClickChooseWorldButton(int32_t pWorldIndex) {
-  switch (ChooseWorld(pWorldIndex, CurrentWorldIndex, saveData->CheckUnlockWorld(pWorldIndex, AntiCheatingHelper::isSimple), isSwitchingWorld)) {
+  switch (ChooseWorld(pWorldIndex, CurrentWorldIndex, saveData->CheckUnlockWorld(pWorldIndex, AntiCheatingHelper::isSimple()), isSwitchingWorld)) {
     case WorldChoice::Nothing:
       return;
     case WorldChoice::ClosePanel:
@@ -171,5 +171,5 @@ void GymSceneManager::ChangeWorld(int32_t pNewWorldIndex) {
   }
   RefreshUI();
   RefreshButtonStatus();
-  if (AdsManager::instance) AdsManager::instance->ShowInterstitialAds();
+  if (AdsManager::instance()) AdsManager::instance()->ShowInterstitialAds();
 }

@@ -149,6 +149,8 @@ Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
   return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
 }
 
+void GameObject::EnterSceneContext() const { scene_->MakeContextCurrent(); }
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component* raw = component.get();

@@ -102,6 +102,7 @@ class GameObject {
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
+    EnterSceneContext();  // constructors may take their game's single instances
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
     Attach(std::move(owned));
@@ -133,6 +134,7 @@ class GameObject {
 
  private:
   friend class Scene;
+  void EnterSceneContext() const;  // makes the scene's game context current on this thread
   void Attach(std::unique_ptr<Component> component);
   std::unique_ptr<GameObject> DetachChild(GameObject* child);
 

@@ -8,9 +8,12 @@ namespace engine {
 Scene::Scene(Services services)
     : services_(services),
       tweens_(std::make_unique<TweenManager>()),
-      routines_(std::make_unique<RoutineScheduler>()) {}
+      routines_(std::make_unique<RoutineScheduler>()) {
+  MakeContextCurrent();
+}
 
 Scene::~Scene() {
+  MakeContextCurrent();
   // Components may look at their scene while being destroyed: free the tree while it is whole.
   for (auto& root : roots_) MarkSubtree(root.get());
   for (Component* c : components_)
@@ -18,6 +21,7 @@ Scene::~Scene() {
   components_.clear();
   unstarted_.clear();
   roots_.clear();
+  if (IsCurrentGameContext(&context_)) MakeGameContextCurrent(nullptr);  // never left pointing at a freed one
 }
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
@@ -92,6 +96,7 @@ void Scene::StartPending() {
 }
 
 void Scene::Frame(float realDelta) {
+  MakeContextCurrent();
   if (realDelta < 0.0f) realDelta = 0.0f;
   float clamped = std::min(realDelta, time_.maxDeltaTime);
   float gameDelta = clamped * time_.timeScale;
@@ -154,15 +159,18 @@ void Scene::DropDestroyedFromPerFrameLists() {
 }
 
 void Scene::Pause(bool paused) {
+  MakeContextCurrent();
   paused_ = paused;
   ForEachComponent([paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void Scene::Quit() {
+  MakeContextCurrent();
   ForEachComponent([](Component* c) { c->OnApplicationQuit(); });
 }
 
 void Scene::FlushDestroyed() {
+  MakeContextCurrent();
   if (destroyQueue_.empty()) return;
   // OnDestroy may destroy further objects: keep going until the queue stays empty.
   while (!destroyQueue_.empty()) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/game_context.h"
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -59,6 +60,11 @@ class Scene {
   const Services& services() const { return services_; }
   Services& services() { return services_; }
   bool paused() const { return paused_; }
+  // This game's shared values and single instances (engine/game_context.h).
+  GameContext& context() { return context_; }
+  // Makes this scene's context the current one on this thread; every entry point of the scene
+  // (creation, frames, pause, quit) does it first, so its components reach their own game.
+  void MakeContextCurrent() { MakeGameContextCurrent(&context_); }
   // No one looks or listens (a headless run, the balance simulator): components skip the work
   // that only changes what is drawn or heard (animation poses, turning to face the way, particles,
   // effect pops, sounds). Game values never depend on it.
@@ -85,6 +91,7 @@ class Scene {
   void WalkPerFrameWork(std::vector<Component*>& list, Step step, HasNone hasNone);
   void DropDestroyedFromPerFrameLists();
 
+  GameContext context_;  // first: it outlives every component of the scene
   Services services_;
   Time time_;
   Input input_;

@@ -1,22 +1,36 @@
 #pragma once
 // A start-up component that sends a login of its own when its scene starts and keeps what the
-// reply says in process-wide state that nothing else reads. The attribution gate's state, not
+// reply says in state of its game that nothing else reads. The attribution gate's state, not
 // this one's, drives the game. Note that its login replaces the gate's stored handler (the
 // request handler keeps only the newest), so a scene that carries it leaves the gate without
 // replies.
 #include <cstdint>
 #include <optional>
 
+#include "engine/game_context.h"
 #include "engine/object.h"
 #include "net/date_time_forms.h"
 #include "net/proto/MessageData.pb.h"
 
+class LoginManager;
+
+// The values LoginManager keeps for its game (engine/game_context.h).
+struct LoginManagerShared {
+  std::optional<LocalDateTime> installTime{};
+  bool isServerController = false;
+  bool isSimple = false;
+  float difRatioa = 0.0f;
+  LoginManager* active_ = nullptr;
+  bool awaitingReply_ = false;
+};
+
 class LoginManager : public engine::Component {
  public:
-  static inline std::optional<LocalDateTime> installTime;  // from the last applied reply
-  static inline bool isServerController = false;       // set once this component asked for a login
-  static inline bool isSimple = false;                 // the last applied reply had difficulty 1
-  static inline float difRatioa = 0.0f;                // the last applied reply's difRatio
+  static LoginManagerShared& Shared() { return engine::CurrentGameContext().Get<LoginManagerShared>(); }
+  static std::optional<LocalDateTime>& installTime() { return Shared().installTime; }  // from the last applied reply
+  static bool& isServerController() { return Shared().isServerController; }  // set once this component asked for a login
+  static bool& isSimple() { return Shared().isSimple; }  // the last applied reply had difficulty 1
+  static float& difRatioa() { return Shared().difRatioa; }  // the last applied reply's difRatio
 
   void Awake() override;
   void Start() override { TrackStartLevelTime(); }
@@ -29,6 +43,6 @@ class LoginManager : public engine::Component {
   static void ResetState();
 
  private:
-  static inline LoginManager* active_ = nullptr;  // whose scene's store and settings the statics use
-  static inline bool awaitingReply_ = false;      // a login went out and no reply reached the callback
+  static LoginManager*& active_() { return Shared().active_; }  // whose scene's store and settings these use
+  static bool& awaitingReply_() { return Shared().awaitingReply_; }  // a login went out and no reply reached the callback
 };

@@ -4,13 +4,22 @@
 // request is silently not sent and the caller's handler never runs.
 #include <string>
 
+#include "engine/game_context.h"
 #include "engine/object.h"
 #include "net/request_login_data.h"
 #include "net/request_send_event.h"
 
+class PBRequestManager;
+
+// The values PBRequestManager keeps for its game (engine/game_context.h).
+struct PBRequestManagerShared {
+  PBRequestManager* Instance = nullptr;
+};
+
 class PBRequestManager : public engine::Component {
  public:
-  static inline PBRequestManager* Instance = nullptr;  // the live facade, set at creation
+  static PBRequestManagerShared& Shared() { return engine::CurrentGameContext().Get<PBRequestManagerShared>(); }
+  static PBRequestManager*& Instance() { return Shared().Instance; }  // the live facade, set at creation
 
   RequestLoginData* loginHandler = nullptr;  // may be absent; cleared when that service ends
   ::RequestSendEvent* eventHandler = nullptr;  // may be absent; cleared when that service ends
@@ -18,9 +27,9 @@ class PBRequestManager : public engine::Component {
   PBRequestManager(RequestLoginData* login, ::RequestSendEvent* event)
       : loginHandler(login), eventHandler(event) {}
 
-  void Awake() override { Instance = this; }
+  void Awake() override { Instance() = this; }
   void OnDestroy() override {
-    if (Instance == this) Instance = nullptr;
+    if (Instance() == this) Instance() = nullptr;
   }
 
   void RequestLogin(RequestLoginData::LoginHandler _action) {

@@ -18,11 +18,11 @@ PhpMessageScript* PhpMessageScript::FindIn(engine::Scene& scene) {
 }
 
 std::string PhpMessageScript::SerializePB(const google::protobuf::Message& pb) {
-  return SealEnvelope(pb, StaticHelper::rc4pwd);
+  return SealEnvelope(pb, StaticHelper::rc4pwd());
 }
 
 std::optional<Bytes> PhpMessageScript::DeSerialize(const std::string& msg) {
-  return OpenEnvelope(msg, StaticHelper::rc4pwd);
+  return OpenEnvelope(msg, StaticHelper::rc4pwd());
 }
 
 void PhpMessageScript::SendMessage(const google::protobuf::Message& pb, int32_t messageType,
@@ -42,7 +42,7 @@ void PhpMessageScript::SendMessage(const google::protobuf::Message& pb, int32_t 
   }
   engine::HttpRequestGroup& group = owner ? *owner : requests_;
   // The completion captures no transport: the request may outlive it when another owner holds it.
-  group.PostForm(*services.http, StaticHelper::baseRequestURL, form,
+  group.PostForm(*services.http, StaticHelper::baseRequestURL(), form,
                  [messageType, handler = std::move(alarmEventHandler)](const engine::HttpResponse& r) {
                    HandleReply(messageType, handler, r);
                  });

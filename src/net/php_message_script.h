@@ -33,7 +33,7 @@ class PhpMessageScript : public engine::Component {
   void SendMessage(const google::protobuf::Message& pb, int32_t messageType,
                    EventHandler alarmEventHandler, engine::HttpRequestGroup* owner = nullptr);
 
-  // The envelope of pb under the shared key (StaticHelper::rc4pwd).
+  // The envelope of pb under the shared key (StaticHelper::rc4pwd()).
   static std::string SerializePB(const google::protobuf::Message& pb);
   // The message bytes of an envelope; none when it is not one.
   static std::optional<Bytes> DeSerialize(const std::string& msg);

@@ -45,7 +45,7 @@ void RequestLoginData::CB_ReqLoginData(const Bytes& msgData) {
 
 void RequestLoginData::OnDestroy() {
   requests_.CancelAll();
-  if (PBRequestManager::Instance && PBRequestManager::Instance->loginHandler == this)
-    PBRequestManager::Instance->loginHandler = nullptr;
+  if (PBRequestManager::Instance() && PBRequestManager::Instance()->loginHandler == this)
+    PBRequestManager::Instance()->loginHandler = nullptr;
   Singleton::OnDestroy();
 }

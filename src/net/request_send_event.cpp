@@ -43,7 +43,7 @@ void RequestSendEvent::CB_ReqSendEvent(const Bytes& msgData) {
 
 void RequestSendEvent::OnDestroy() {
   requests_.CancelAll();
-  if (PBRequestManager::Instance && PBRequestManager::Instance->eventHandler == this)
-    PBRequestManager::Instance->eventHandler = nullptr;
+  if (PBRequestManager::Instance() && PBRequestManager::Instance()->eventHandler == this)
+    PBRequestManager::Instance()->eventHandler = nullptr;
   Singleton::OnDestroy();
 }

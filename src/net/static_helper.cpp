@@ -58,18 +58,18 @@ bool StaticHelper::Configure(const engine::Settings& settings, const std::string
     if (error) *error = "setting server.url: must start with http:// or https://";
     return false;
   }
-  baseRequestURL = MessageEndpoint(base);
-  rc4pwd = key;
+  baseRequestURL() = MessageEndpoint(base);
+  rc4pwd() = key;
   CryptDES::Block block;
   std::copy(iv->begin(), iv->end(), block.begin());
   CryptDES::Configure(key, block);
-  advertisingIdPath = dataDir.empty() ? std::string()
+  advertisingIdPath() = dataDir.empty() ? std::string()
                                       : (std::filesystem::path(dataDir) / "advertising_id").string();
   return true;
 }
 
 std::string StaticHelper::GetAdvertisingId() {
-  return ReadOrCreateAdvertisingId(advertisingIdPath, MakeRandomAdvertisingId);
+  return ReadOrCreateAdvertisingId(advertisingIdPath(), MakeRandomAdvertisingId);
 }
 
 }  // namespace SecurityHelper

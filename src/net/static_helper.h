@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/game_context.h"
+
 namespace engine {
 class Settings;
 }
@@ -34,12 +36,22 @@ enum class PHPMessageType : int32_t {
 // The enumeration name of a message id ("LOGINDATA"); the decimal number for any other value.
 std::string PHPMessageTypeName(int32_t messageType);
 
+class StaticHelper;
+
+// The values StaticHelper keeps for its game (engine/game_context.h).
+struct StaticHelperShared {
+  std::string baseRequestURL = "http://127.0.0.1:8080/api/sendMessage";
+  std::string rc4pwd = "K4827_tavro_secretwork";
+  std::string advertisingIdPath{};
+};
+
 class StaticHelper {
  public:
-  static inline std::string baseRequestURL = "http://127.0.0.1:8080/api/sendMessage";
-  static inline std::string rc4pwd = "K4827_tavro_secretwork";  // secret: never logged
+  static StaticHelperShared& Shared() { return engine::CurrentGameContext().Get<StaticHelperShared>(); }
+  static std::string& baseRequestURL() { return Shared().baseRequestURL; }
+  static std::string& rc4pwd() { return Shared().rc4pwd; }  // secret: never logged
   // Where the per-installation advertising id is kept; empty: no place, the id is "DEFAULT".
-  static inline std::string advertisingIdPath;
+  static std::string& advertisingIdPath() { return Shared().advertisingIdPath; }
 
   // Reads "server.url", "server.message_key" and "server.des_iv" and keeps the advertising id
   // under dataDir. Returns false with a message naming the setting when a value is unusable

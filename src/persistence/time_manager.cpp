@@ -20,10 +20,10 @@ engine::Ticks UtcTicksOfPackedDate(int64_t packed) {
   return static_cast<engine::Ticks>(static_cast<uint64_t>(packed) & kTicksMask);
 }
 
-void TimeManager::Awake() { instance = this; }
+void TimeManager::Awake() { instance() = this; }
 
 void TimeManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance() == this) instance() = nullptr;
 }
 
 void TimeManager::OnApplicationPause(bool paused) {

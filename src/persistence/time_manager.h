@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/game_context.h"
 #include "engine/object.h"
 #include "engine/wall_clock.h"
 
 class TimeManager : public engine::Component {
  public:
-  static TimeManager* Instance() { return instance; }
+  static TimeManager* Instance() { return instance(); }
 
   void Awake() override;
   void OnDestroy() override;
@@ -25,7 +26,7 @@ class TimeManager : public engine::Component {
   void WriteStamp();
 
  private:
-  static inline TimeManager* instance = nullptr;
+  static TimeManager*& instance() { return engine::GameInstance<TimeManager>(); }
 };
 
 int64_t PackLocalDate(engine::Ticks utcTicks);

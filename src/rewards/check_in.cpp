@@ -45,7 +45,7 @@ CheckIn* AttachCheckIn(engine::Button& openButton, const CheckInScreen& panel) {
 // ---- Creation ----
 
 void CheckIn::Awake() {
-  instance = this;
+  instance() = this;
   for (size_t i = 0; i < panel.rewardText.size() && i < ConstDefine::SignInGemReward.size(); ++i)
     panel.rewardText[i]->text = std::to_string(ConstDefine::SignInGemReward[i]).insert(0, 1, 'x');
   for (engine::GameObject* mark : panel.gettedGOs) markScales_.push_back(mark->localScale);
@@ -88,7 +88,7 @@ void CheckIn::OnApplicationPause(bool paused) {
 
 void CheckIn::OnDestroy() {
   requests_.CancelAll();
-  if (instance == this) instance = nullptr;
+  if (instance() == this) instance() = nullptr;
 }
 
 // ---- The day detection ----

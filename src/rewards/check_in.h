@@ -11,6 +11,7 @@
 
 #include "engine/http.h"
 #include "engine/math.h"
+#include "engine/game_context.h"
 #include "engine/object.h"
 #include "rewards/check_in_rules.h"
 #include "rewards/reward_offer.h"
@@ -26,7 +27,7 @@ class CheckIn : public engine::Component {
   static constexpr const char* kServicePath = "/cgi-bin/gts/time5a.pr?a=2";
 
   CheckIn(CheckInScreen panel, engine::Button* openButton);
-  static CheckIn* Instance() { return instance; }
+  static CheckIn* Instance() { return instance(); }
 
   void Awake() override;  // labels, hidden popup, the panel's buttons, the day source (logged once)
   void Start() override;  // the day detection of the start-up
@@ -57,7 +58,7 @@ class CheckIn : public engine::Component {
   void CheckButton();
   void Claim(int32_t multiplier);
 
-  static inline CheckIn* instance = nullptr;
+  static CheckIn*& instance() { return engine::GameInstance<CheckIn>(); }
   engine::Button* openButton_ = nullptr;     // SignInButton, on this object
   std::vector<engine::Vec3> markScales_;     // normal scale of each claimed mark
   DaySource daySource_ = DaySource::Device;

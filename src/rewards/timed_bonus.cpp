@@ -204,8 +204,8 @@ void GymSceneManager::ClickCloseRewardConfirmPanelButton() {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX_Close();
   WithdrawDoubleBonusOffer();
   if (saveData->TotalLevel > kCloseInterstitialAboveLevel &&
-      scene().services().random->Range(0, 100) >= kCloseInterstitialFrom && AdsManager::instance)
-    AdsManager::instance->ShowInterstitialAds();
+      scene().services().random->Range(0, 100) >= kCloseInterstitialFrom && AdsManager::instance())
+    AdsManager::instance()->ShowInterstitialAds();
 }
 
 void GymSceneManager::ClickRewardPanelWatchADButton() {

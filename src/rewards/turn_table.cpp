@@ -76,7 +76,7 @@ TurnTable* AttachTurnTable(engine::Button& openButton, const TurnTableScreen& pa
 }
 
 void TurnTable::Awake() {
-  instance = this;
+  instance() = this;
   probability = CumulativeThresholds(ConstDefine::TurnTableProbability);
   for (size_t k = 0; k < boundBlinks_.size() && k < panel.bounds.size(); ++k)
     boundBlinks_[k] = panel.bounds[k]->gameObject()->AddComponent<TurntableBound>(panel.bounds[k]);
@@ -94,7 +94,7 @@ void TurnTable::Awake() {
 }
 
 void TurnTable::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance() == this) instance() = nullptr;
 }
 
 void TurnTable::OnOpenBtn() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/game_context.h"
 #include "engine/object.h"
 #include "rewards/reward_offer.h"
 #include "ui/gym_screen.h"
@@ -52,7 +53,7 @@ class TurnTable : public engine::Component {
   static constexpr int32_t offset = 10;        // degrees kept from each sector's edges
 
   TurnTable(TurnTableScreen panel, engine::Button* openButton);
-  static TurnTable* Instance() { return instance; }
+  static TurnTable* Instance() { return instance(); }
 
   void Awake() override;  // thresholds, hidden panel, the panel's buttons
   void OnDestroy() override;
@@ -81,7 +82,7 @@ class TurnTable : public engine::Component {
   void HideBounds();
   void EndSpin();
 
-  static inline TurnTable* instance = nullptr;
+  static TurnTable*& instance() { return engine::GameInstance<TurnTable>(); }
   engine::Button* openButton_ = nullptr;  // TurnTableButton, on this object
   std::array<TurntableBound*, kWheelSectorCount> boundBlinks_{};
   RewardOffer adSpinOffer_;               // open from the ad's request to the spin it pays

@@ -233,8 +233,8 @@ void GymSceneManager::FinishTrain(CustomerController* pCustomerController) {
   // Experience stops at a full bar; the last gain may overshoot it.
   if (save.CurrentTicketCount < DBManager::TotalLevelTable.at(save.TotalLevel).upgrade_ticket) {
     save.CurrentTicketCount += TrainingExperience(save.GetExtraExpRate(pCustomerController->CustomerIndex),
-                                                  isDoublingExp, AntiCheatingHelper::isSimple, save.TotalLevel,
-                                                  AntiCheatingHelper::difRatioa);
+                                                  isDoublingExp, AntiCheatingHelper::isSimple(), save.TotalLevel,
+                                                  AntiCheatingHelper::difRatioa());
   }
   RefreshTotalLevelStatus();
   AddGold(pay);  // saves the record

@@ -24,7 +24,6 @@
 #include "ui/sound_manager.h"
 #include "ui/tutorial_mask.h"
 
-GymSceneManager* GymSceneManager::instance = nullptr;
 
 namespace {
 float GoldRateOfLiveManager() {
@@ -72,15 +71,15 @@ GymSceneManager::~GymSceneManager() { ReleaseInstance(); }
 
 void GymSceneManager::ReleaseInstance() {
   // The table rows read the live manager's gold rate; a manager that is gone has none.
-  if (instance != this) return;
-  instance = nullptr;
+  if (instance() != this) return;
+  instance() = nullptr;
   SetGoldMultiplierSource(nullptr);
 }
 
 // ---- Creation ----
 
 void GymSceneManager::Awake() {
-  instance = this;
+  instance() = this;
   SetGoldMultiplierSource(&GoldRateOfLiveManager);
   saveData = std::make_unique<SaveData>(*scene().services().prefs);
   LoadCommonPathPosition();

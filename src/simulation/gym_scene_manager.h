@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/game_context.h"
 #include "engine/object.h"
 #include "persistence/save_data.h"
 #include "rewards/ad_type.h"
@@ -40,7 +41,7 @@ class GymSceneManager : public engine::Component {
   GymSceneManager(GymSceneObjects objects, GymScreen screen);
   ~GymSceneManager() override;
 
-  static GymSceneManager* Instance() { return instance; }
+  static GymSceneManager* Instance() { return instance(); }
 
   // ---- Frame (simulation/gym_scene_manager.cpp) ----
   void Awake() override;  // creation
@@ -340,7 +341,7 @@ class GymSceneManager : public engine::Component {
   void HideDoubleBonusEntrance();
   void WithdrawDoubleBonusOffer();
   void ReleaseInstance();  // the end of this manager, by destruction or by the scene
-  static GymSceneManager* instance;
+  static GymSceneManager*& instance() { return engine::GameInstance<GymSceneManager>(); }
 };
 
 // Part of the gym for an equipment count: 0 below 7, 1 below 13, 2 up to 18, else 3.

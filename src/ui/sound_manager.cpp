@@ -10,10 +10,10 @@ void PlayOn(engine::AudioSource* player, const std::shared_ptr<const engine::Aud
 }
 }  // namespace
 
-void SoundManager::Awake() { _instance = this; }
+void SoundManager::Awake() { _instance() = this; }
 
 void SoundManager::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (_instance() == this) _instance() = nullptr;
 }
 
 void SoundManager::Start() { PlayOn(backGroundMusicPlayer, backGroundMusic); }

@@ -4,11 +4,12 @@
 #include <memory>
 
 #include "engine/audio.h"
+#include "engine/game_context.h"
 #include "engine/object.h"
 
 class SoundManager : public engine::Component {
  public:
-  static SoundManager* Instance() { return _instance; }
+  static SoundManager* Instance() { return _instance(); }
 
   engine::AudioSource* backGroundMusicPlayer = nullptr;
   engine::AudioSource* soundEffectPlayer = nullptr;
@@ -33,7 +34,7 @@ class SoundManager : public engine::Component {
   void OpenAllSound();
 
  private:
-  static inline SoundManager* _instance = nullptr;
+  static SoundManager*& _instance() { return engine::GameInstance<SoundManager>(); }
 };
 
 // The sound object of the gym scene: its three players and the clips from the content.

@@ -45,7 +45,7 @@ TEST(AdsAgainstTheGame, TheAdWaitDisplaysLastAsLongAsNoAdFills) {
 
     game.session().PressControl("OffLineMulti3Button");
     game.RunSeconds(30.0);
-    EXPECT_EQ(SdkAdsManager::_totalAdsCount, available ? 1 : 0);
+    EXPECT_EQ(SdkAdsManager::_totalAdsCount(), available ? 1 : 0);
     EXPECT_EQ(gym.offLineRewardOffer.IsOpen(), !available) << "the tripled offline reward is paid only after an ad";
   }
 }

@@ -94,16 +94,16 @@ TEST(MinimalAdsManager, OtherCallsAreOnlyRecorded) {
 
 TEST(MinimalAdsManager, TheFirstManagerIsTheInstanceUntilItIsDestroyed) {
   engine::Scene scene;
-  ASSERT_EQ(AdsManager::instance, nullptr);
+  ASSERT_EQ(AdsManager::instance(), nullptr);
   MinimalAdsManager* first = CreateMinimalAdsManager(scene, true);
   MinimalAdsManager* second = CreateMinimalAdsManager(scene, false);
-  EXPECT_EQ(AdsManager::instance, static_cast<AdsManager*>(first));
+  EXPECT_EQ(AdsManager::instance(), static_cast<AdsManager*>(first));
   scene.Destroy(second->gameObject());
   scene.FlushDestroyed();
-  EXPECT_EQ(AdsManager::instance, static_cast<AdsManager*>(first));
+  EXPECT_EQ(AdsManager::instance(), static_cast<AdsManager*>(first));
   scene.Destroy(first->gameObject());
   scene.FlushDestroyed();
-  EXPECT_EQ(AdsManager::instance, nullptr);
+  EXPECT_EQ(AdsManager::instance(), nullptr);
 }
 
 TEST(MinimalAdsManager, DestroyedWhileAnAdPlaysRunsNoCallback) {
@@ -114,7 +114,7 @@ TEST(MinimalAdsManager, DestroyedWhileAnAdPlaysRunsNoCallback) {
   scene.Destroy(ads->gameObject());
   RunSeconds(scene, 1.0f);
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(AdsManager::instance, nullptr);
+  EXPECT_EQ(AdsManager::instance(), nullptr);
 }
 
 TEST(MinimalAdsManager, KeptAcrossSceneLoads) {
@@ -122,7 +122,7 @@ TEST(MinimalAdsManager, KeptAcrossSceneLoads) {
   MinimalAdsManager* ads = CreateMinimalAdsManager(scene, true);
   scene.UnloadObjects();
   scene.Frame(kFrame);
-  EXPECT_EQ(AdsManager::instance, static_cast<AdsManager*>(ads));
+  EXPECT_EQ(AdsManager::instance(), static_cast<AdsManager*>(ads));
   EXPECT_FALSE(ads->gameObject()->isMarkedForDestroy());
 }
 

@@ -34,8 +34,8 @@ GameOptions NativeGame(std::vector<std::string> overrides = {}) {
 
 engine::GameObject* Panel(TestGame& game, const char* name) { return game.gym().objects.UICanvas->FindDeep(name); }
 engine::GameObject* AdNode(TestGame& game, const std::string& name) { return game.gym().objects.UICanvas->FindDeep(name); }
-bool MRecShown() { return SimulatedAdScreen::instance->IsViewVisible("mediation", "mrec"); }
-bool BannerShown() { return SimulatedAdScreen::instance->IsViewVisible("direct", "banner"); }
+bool MRecShown() { return SimulatedAdScreen::instance()->IsViewVisible("mediation", "mrec"); }
+bool BannerShown() { return SimulatedAdScreen::instance()->IsViewVisible("direct", "banner"); }
 
 TEST(NativeAds, APanelShownBeforeTheFirstLoadFallsBackToTheMediumRectangle) {
   TestGame game(NativeGame());
@@ -78,7 +78,7 @@ TEST(NativeAds, OneLoadedAdShowsOnTheFirstPanelOnlyAndTheNextLoadComesThreeSecon
   game.RunSeconds(1.35);
   EXPECT_FALSE(AdNode(game, "LevelUpNativeAds")->activeSelf());
   EXPECT_TRUE(MRecShown()) << "the second panel falls back";
-  EXPECT_TRUE(NativeAdLoader::isLoading);
+  EXPECT_TRUE(NativeAdLoader::isLoading());
   game.RunSeconds(1.5);  // 2.85 s after the first panel went away
   EXPECT_FALSE(NativeAdLoader::IsNativeReady());
   game.RunSeconds(0.3);
@@ -94,7 +94,7 @@ TEST(NativeAds, HidingAPanelThatNeverUsedTheLoadedAdSchedulesNothing) {
   game.RunSeconds(0.5);
   Panel(game, "LevelUpPanel")->SetActive(false);
   game.RunSeconds(2.0);
-  EXPECT_FALSE(NativeAdLoader::isLoading);
+  EXPECT_FALSE(NativeAdLoader::isLoading());
   EXPECT_TRUE(NativeAdLoader::IsNativeReady());
   EXPECT_FALSE(AdNode(game, "LevelUpNativeAds")->activeSelf()) << "the pending show was stopped";
 }
@@ -107,7 +107,7 @@ TEST(NativeAds, FailedLoadsAreLoggedAndRetriedEveryTenSeconds) {
   for (const auto& record : recorder.records())
     if (record.text.rfind("Native ad failed to load: ", 0) == 0) ++failures;
   EXPECT_EQ(failures, 3);
-  EXPECT_TRUE(NativeAdLoader::isLoading) << "the next try is scheduled";
+  EXPECT_TRUE(NativeAdLoader::isLoading()) << "the next try is scheduled";
 }
 
 TEST(NativeAds, ATapOnTheAdAreaIsRecorded) {

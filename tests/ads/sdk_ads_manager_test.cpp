@@ -159,7 +159,7 @@ TEST(SdkAdsManager, EveryShownAdCountsAndTheTenthMeetsTheLimit) {
       ASSERT_TRUE(rig.RunUntil([&] { return !rig.screen().showing(); }));
       rig.RunSeconds(4.0);
     }
-    EXPECT_EQ(SdkAdsManager::_totalAdsCount, c.stored + c.shows);
+    EXPECT_EQ(SdkAdsManager::_totalAdsCount(), c.stored + c.shows);
     EXPECT_EQ(rig.prefs->GetInt("sum_count_"), c.stored + c.shows);
     EXPECT_EQ(SdkAdsManager::isVideoCountMeet(1), c.meet);
   }
@@ -175,7 +175,7 @@ TEST(SdkAdsManager, NothingReadyCountsNothingButTakesTheCallbacks) {
   rig.RunSeconds(5.0);
   EXPECT_EQ(runs, 0);
   EXPECT_FALSE(rig.screen().showing());
-  EXPECT_EQ(SdkAdsManager::_totalAdsCount, 0);
+  EXPECT_EQ(SdkAdsManager::_totalAdsCount(), 0);
   EXPECT_TRUE(rig.manager().onAdResult && rig.manager().onAdClose);
   EXPECT_TRUE(rig.Calls("mediation", "loaded").empty());
   EXPECT_TRUE(rig.Calls("direct", "loaded").empty());
@@ -351,7 +351,7 @@ TEST(SdkAdsManager, AServerClearedLevelEventTracksTheServersName) {
     SCOPED_TRACE(c.reply ? c.reply : "nothing");
     AdsRig rig;  // no ads shown, install just now: the local rule would send nothing
     rig.Frame();
-    AntiCheatingHelper::isServerController = true;
+    AntiCheatingHelper::isServerController() = true;
     std::vector<std::string> asked;
     rig.manager().requestLevelEvent = [&](const std::string& name, std::function<void(const std::string&)> track) {
       asked.push_back(name);

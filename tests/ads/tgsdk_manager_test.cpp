@@ -35,9 +35,9 @@ class Router : public ::testing::Test {
     game_ = std::make_unique<TestGame>(options);
     if (withAds) ads_ = CreateMinimalAdsManager(game_->scene(), adReady);
     game_->RunFrames(1);
-    TGSDKManager::currentSceneStr.clear();
+    TGSDKManager::currentSceneStr().clear();
   }
-  void TearDown() override { TGSDKManager::currentSceneStr.clear(); }
+  void TearDown() override { TGSDKManager::currentSceneStr().clear(); }
 
   GymSceneManager& gym() { return game_->gym(); }
   bool Muted() { return SoundManager::Instance()->backGroundMusicPlayer->mute(); }
@@ -57,10 +57,10 @@ TEST_F(Router, WithoutAnAdNothingIsTouched) {
   };
   for (Case c : {Case{false, false}, Case{true, false}}) {
     Start(c.withAds, c.ready);
-    TGSDKManager::currentSceneStr = "DOUBLE_GOLD";
+    TGSDKManager::currentSceneStr() = "DOUBLE_GOLD";
     EXPECT_FALSE(TGSDKManager::CouldShowAD("GEM_PLUS"));
     EXPECT_FALSE(TGSDKManager::ShowAD("GEM_PLUS"));
-    EXPECT_EQ(TGSDKManager::currentSceneStr, "DOUBLE_GOLD");
+    EXPECT_EQ(TGSDKManager::currentSceneStr(), "DOUBLE_GOLD");
     AllMutedAs(false);
   }
 }
@@ -76,13 +76,13 @@ TEST_F(Router, TheLabelDoesNotChangeTheAnswer) {
 TEST_F(Router, AnEarnedRewardRunsThePlacementsRoutineAndSoundReturns) {
   Start(true, true);
   EXPECT_TRUE(TGSDKManager::ShowAD(TGSDKManager::SPEED_LV_PLUS));
-  EXPECT_EQ(TGSDKManager::currentSceneStr, "SPEED_LV_PLUS");
+  EXPECT_EQ(TGSDKManager::currentSceneStr(), "SPEED_LV_PLUS");
   AllMutedAs(true);
   game_->RunSeconds(0.3);
   EXPECT_EQ(gym().saveData->SpeedLevel, 2);
   EXPECT_EQ(gym().saveData->TicketLevel, 1);
   AllMutedAs(false);
-  EXPECT_EQ(TGSDKManager::currentSceneStr, "SPEED_LV_PLUS") << "never cleared";
+  EXPECT_EQ(TGSDKManager::currentSceneStr(), "SPEED_LV_PLUS") << "never cleared";
 }
 
 TEST_F(Router, TheLaterRequestTakesTheSingleReward) {

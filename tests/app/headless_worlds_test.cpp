@@ -149,11 +149,11 @@ TEST_F(HeadlessWorlds, TheServersEasyDifficultyOpensWorldTwoAtLevelTen) {
     auto session = GameSession::Create(options, settings, &error);
     ASSERT_TRUE(session) << error;
     // Frames go on until the login reply has been delivered (the host delivers at frame starts).
-    for (int i = 0; i < 1000 && !AntiCheatingHelper::isServerController; ++i) {
+    for (int i = 0; i < 1000 && !AntiCheatingHelper::isServerController(); ++i) {
       session->Frame(1.0f / 60.0f);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_TRUE(AntiCheatingHelper::isSimple) << "no login reply";
+    ASSERT_TRUE(AntiCheatingHelper::isSimple()) << "no login reply";
     for (int i = 0; i < 40; ++i) session->Frame(1.0f / 60.0f);  // past the opening fade
 
     GymSceneManager& gym = session->gym();

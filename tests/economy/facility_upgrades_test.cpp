@@ -507,7 +507,7 @@ TEST_F(FreeUpgrades, AdPaysOneTicketLevelAndSavesIt) {
   gym().OnSetFreeLevelUpButton(true);
   gym().saveData->Gold = 7.0f;
   gym().ClickFreeTicketButton();
-  EXPECT_EQ(TGSDKManager::currentSceneStr, "TICKET_LV_PLUS");
+  EXPECT_EQ(TGSDKManager::currentSceneStr(), "TICKET_LV_PLUS");
   EXPECT_TRUE(SoundManager::Instance()->backGroundMusicPlayer->mute()) << "muted while the ad plays";
   EXPECT_EQ(gym().saveData->TicketLevel, 1);
   game_->RunSeconds(0.3);
@@ -549,11 +549,11 @@ TEST_F(FreeUpgrades, AtTheMaximumTheLevelStays) {
 
 TEST_F(FreeUpgrades, WithoutAnAdNothingHappens) {
   Start(10, false);
-  TGSDKManager::currentSceneStr = "earlier";
+  TGSDKManager::currentSceneStr() = "earlier";
   gym().ClickFreeTicketButton();
   game_->RunSeconds(0.5);
   EXPECT_EQ(gym().saveData->TicketLevel, 1);
-  EXPECT_EQ(TGSDKManager::currentSceneStr, "earlier");
+  EXPECT_EQ(TGSDKManager::currentSceneStr(), "earlier");
   EXPECT_FALSE(SoundManager::Instance()->backGroundMusicPlayer->mute());
 }
 

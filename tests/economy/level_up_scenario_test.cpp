@@ -88,8 +88,8 @@ TEST(LevelUpScenario, NewGameToTotalLevelTwelve) {
   GymSceneManager& gym = game.gym();
   if (!gym.ftueMaskPanelController)
     gym.ftueMaskPanelController = AttachFTUEMaskPanelController(game.scene(), gym.screen.tutorialMask);
-  if (!AdsManager::instance) CreateMinimalAdsManager(game.scene(), true);
-  auto* ads = dynamic_cast<MinimalAdsManager*>(AdsManager::instance);
+  if (!AdsManager::instance()) CreateMinimalAdsManager(game.scene(), true);
+  auto* ads = dynamic_cast<MinimalAdsManager*>(AdsManager::instance());
   ASSERT_NE(ads, nullptr);
   ads->rewardedAdReady = true;  // so that only the total level holds the free upgrades back
 

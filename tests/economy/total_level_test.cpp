@@ -53,8 +53,8 @@ float Bonus(int32_t level, float goldRate) { return DBManager::TotalLevelTable.a
 
 // The session's ads manager when it has one, else one made for the test.
 MinimalAdsManager& Ads(TestGame& game, bool rewardedAdReady) {
-  if (!AdsManager::instance) CreateMinimalAdsManager(game.scene(), rewardedAdReady);
-  auto* ads = dynamic_cast<MinimalAdsManager*>(AdsManager::instance);
+  if (!AdsManager::instance()) CreateMinimalAdsManager(game.scene(), rewardedAdReady);
+  auto* ads = dynamic_cast<MinimalAdsManager*>(AdsManager::instance());
   if (!ads) throw std::runtime_error("the test needs the minimal ads manager");
   ads->rewardedAdReady = rewardedAdReady;
   return *ads;
@@ -288,7 +288,7 @@ TEST(Triple, PaidOneWaitsForTheAdsReward) {
   g.gym.ClickLevelUpButton();
   g.gym.ClickLevelUpADButton();
   EXPECT_EQ(g.ads.rewardedShownCount, 1);
-  EXPECT_EQ(TGSDKManager::currentSceneStr, "LEVEL_UP_MULTI3");
+  EXPECT_EQ(TGSDKManager::currentSceneStr(), "LEVEL_UP_MULTI3");
   EXPECT_TRUE(g.gym.screen.LevelUpPanel->activeSelf());  // open until the ad pays
   EXPECT_FALSE(g.gym.levelUpButtonIsShaking);
   EXPECT_EQ(g.gym.saveData->TotalLevel, 3);

@@ -50,11 +50,6 @@ void Press(TestGame& game, const std::string& control) {
   game.RunFrames(2);
 }
 
-struct EasyDifficulty {
-  explicit EasyDifficulty(bool simple) { AntiCheatingHelper::isSimple = simple; }
-  ~EasyDifficulty() { AntiCheatingHelper::ResetState(); }
-};
-
 TEST(Worlds, TheSecondWorldOpensAtItsLevelUnderEitherDifficulty) {
   struct Case {
     bool easy;
@@ -65,8 +60,8 @@ TEST(Worlds, TheSecondWorldOpensAtItsLevelUnderEitherDifficulty) {
   const Case cases[] = {{false, 39, false, 40}, {false, 40, true, 0}, {true, 9, false, 10}, {true, 10, true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE((c.easy ? "easy, level " : "normal, level ") + std::to_string(c.level));
-    EasyDifficulty difficulty(c.easy);
     TestGame game(World1At(c.level));
+    AntiCheatingHelper::isSimple() = c.easy;  // as the login reply of this game would set it
     Start(game);
     GymSceneManager& gym = game.gym();
     Press(game, "OpenWorldSelectionPanelButton");

@@ -122,7 +122,7 @@ TEST_F(AnalyticsManagerTest, AServiceThatEndsSendsNothingMore) {
   game.RunFor(6.0f);
   EXPECT_TRUE(Calls(ReadLog(logPath), "conversion", "event").empty());
   EXPECT_TRUE(Calls(ReadLog(logPath), "attribution", "event").empty());
-  EXPECT_EQ(AnalyticsManager::instance, nullptr);
+  EXPECT_EQ(AnalyticsManager::instance(), nullptr);
 }
 
 TEST_F(AnalyticsManagerTest, ConversionCallbacksOnlyLog) {

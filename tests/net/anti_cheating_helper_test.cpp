@@ -51,10 +51,10 @@ TEST_F(GateTest, AnAppliedReplySetsTheFlagsAndRecordsTheInstallTime) {
     AntiCheatingHelper::ResetState();
     log.Clear();
     AntiCheatingHelper::PBLoginCallBack(Reply("2024-03-07 17:05:09", c.difficulty, c.ratio));
-    EXPECT_TRUE(AntiCheatingHelper::isServerController);
-    EXPECT_EQ(AntiCheatingHelper::isSimple, c.simple);
-    EXPECT_EQ(AntiCheatingHelper::difRatioa, c.ratio);
-    EXPECT_EQ(AntiCheatingHelper::installTime, MakeLocalDateTime(2024, 3, 7, 17, 5, 9));
+    EXPECT_TRUE(AntiCheatingHelper::isServerController());
+    EXPECT_EQ(AntiCheatingHelper::isSimple(), c.simple);
+    EXPECT_EQ(AntiCheatingHelper::difRatioa(), c.ratio);
+    EXPECT_EQ(AntiCheatingHelper::installTime(), MakeLocalDateTime(2024, 3, 7, 17, 5, 9));
     EXPECT_EQ(game.prefs->GetString("SecurityInstallTime"), "3/7/2024 5:05:09 PM");
     const auto records = log.records();
     ASSERT_EQ(records.size(), 1u);
@@ -68,9 +68,9 @@ TEST_F(GateTest, AReplyWithoutAReadableTimeChangesNothing) {
   game.prefs->SetString("SecurityInstallTime", "kept");
   for (const char* time : {"", "not a date", "13/45/2024 99:00:00"}) {
     AntiCheatingHelper::PBLoginCallBack(Reply(time, 1, 0.5f));
-    EXPECT_FALSE(AntiCheatingHelper::isServerController);
-    EXPECT_FALSE(AntiCheatingHelper::isSimple);
-    EXPECT_EQ(AntiCheatingHelper::difRatioa, 0.0f);
+    EXPECT_FALSE(AntiCheatingHelper::isServerController());
+    EXPECT_FALSE(AntiCheatingHelper::isSimple());
+    EXPECT_EQ(AntiCheatingHelper::difRatioa(), 0.0f);
     EXPECT_EQ(game.prefs->GetString("SecurityInstallTime"), "kept");
   }
 }
@@ -78,8 +78,8 @@ TEST_F(GateTest, AReplyWithoutAReadableTimeChangesNothing) {
 TEST_F(GateTest, ALaterReplyOverwritesTheEarlierOne) {
   AntiCheatingHelper::PBLoginCallBack(Reply("2024-03-07 17:05:09", 1, 0.5f));
   AntiCheatingHelper::PBLoginCallBack(Reply("2024-03-08 08:00:00", 0, 0.75f));
-  EXPECT_FALSE(AntiCheatingHelper::isSimple);
-  EXPECT_EQ(AntiCheatingHelper::difRatioa, 0.75f);
+  EXPECT_FALSE(AntiCheatingHelper::isSimple());
+  EXPECT_EQ(AntiCheatingHelper::difRatioa(), 0.75f);
   EXPECT_EQ(game.prefs->GetString("SecurityInstallTime"), "3/8/2024 8:00:00 AM");
 }
 
@@ -90,18 +90,18 @@ TEST_F(GateTest, AnUnusableDifRatioIsIgnoredAndTheRestOfTheReplyApplied) {
     AntiCheatingHelper::PBLoginCallBack(Reply("2024-03-07 17:05:09", 0, 0.5f));
     log.Clear();
     AntiCheatingHelper::PBLoginCallBack(Reply("2024-03-08 08:00:00", 1, ratio));
-    EXPECT_EQ(AntiCheatingHelper::difRatioa, 0.5f) << ratio;
-    EXPECT_TRUE(AntiCheatingHelper::isSimple) << ratio;
+    EXPECT_EQ(AntiCheatingHelper::difRatioa(), 0.5f) << ratio;
+    EXPECT_TRUE(AntiCheatingHelper::isSimple()) << ratio;
     EXPECT_TRUE(log.Contains("difRatio")) << ratio;
   }
   AntiCheatingHelper::PBLoginCallBack(Reply("2024-03-08 08:00:00", 0, 100.0f));
-  EXPECT_EQ(AntiCheatingHelper::difRatioa, 100.0f) << "the largest usable ratio";
+  EXPECT_EQ(AntiCheatingHelper::difRatioa(), 100.0f) << "the largest usable ratio";
 }
 
 TEST_F(GateTest, TheRegionalFormFollowsTheLocaleSetting) {
   game.settings.Set("device.locale", "de-DE");
   AntiCheatingHelper::PBLoginCallBack(Reply("03/07/2024 17:05:09", 1, 0.5f));  // day first in de-DE
-  EXPECT_EQ(AntiCheatingHelper::installTime, MakeLocalDateTime(2024, 7, 3, 17, 5, 9));
+  EXPECT_EQ(AntiCheatingHelper::installTime(), MakeLocalDateTime(2024, 7, 3, 17, 5, 9));
   EXPECT_EQ(game.prefs->GetString("SecurityInstallTime"), "03.07.2024 17:05:09");
 }
 
@@ -110,10 +110,10 @@ TEST_F(GateTest, AStoredInstallTimeMeansNoLoginAndNoServerControl) {
   (void)transport;
   auto* login = game.scene->CreateObject("l")->AddComponent<RequestLoginData>();
   game.scene->CreateObject("m")->AddComponent<PBRequestManager>(login, nullptr);
-  AntiCheatingHelper::isServerController = true;
+  AntiCheatingHelper::isServerController() = true;
   game.prefs->SetString("InstallTime", "3/7/2024 5:05:09 PM");
   AntiCheatingHelper::TrackStartLevelTime();
-  EXPECT_FALSE(AntiCheatingHelper::isServerController);
+  EXPECT_FALSE(AntiCheatingHelper::isServerController());
   EXPECT_EQ(game.http->InFlightCount(), 0u);
   game.prefs->SetString("InstallTime", "");  // the empty text counts as missing
   AntiCheatingHelper::TrackStartLevelTime();
@@ -164,7 +164,7 @@ TEST_F(GateTest, TrackEventWithLevelIntervalChecksOnlyWhenNotServerControlled) {
   game.prefs->SetString("InstallTime", General(LocalNow() - std::chrono::hours(2)));
   AntiCheatingHelper::TrackEventWithLevelInterval(16);
   EXPECT_TRUE(log.Contains("TraceEvent Limit"));
-  AntiCheatingHelper::isServerController = true;
+  AntiCheatingHelper::isServerController() = true;
   AntiCheatingHelper::TrackEventWithLevelInterval(17);
   EXPECT_FALSE(game.prefs->HasKey("EventLimitPlayerLv17"));  // not evaluated, nothing written
 }

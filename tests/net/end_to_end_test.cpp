@@ -60,9 +60,9 @@ TEST(EndToEndTest, TheGateFollowsTheServersDifficulty) {
     game.Frame();  // start-up: the analytics service sends the login
     EXPECT_EQ(game.http->InFlightCount(), 1u);
     ASSERT_TRUE(game.RunUntilIdle());
-    EXPECT_TRUE(AntiCheatingHelper::isServerController);
-    EXPECT_EQ(AntiCheatingHelper::isSimple, c.simple);
-    EXPECT_EQ(AntiCheatingHelper::difRatioa, c.ratio);
+    EXPECT_TRUE(AntiCheatingHelper::isServerController());
+    EXPECT_EQ(AntiCheatingHelper::isSimple(), c.simple);
+    EXPECT_EQ(AntiCheatingHelper::difRatioa(), c.ratio);
     EXPECT_EQ(game.prefs->GetString("SecurityInstallTime"), "3/7/2024 5:05:09 PM");
   }
 }
@@ -77,7 +77,7 @@ TEST(EndToEndTest, TheServerKeepsTheFirstInstallTimeOfADevice) {
   server.clock.Advance(std::chrono::hours(24));
   AntiCheatingHelper::TrackStartLevelTime();
   ASSERT_TRUE(game.RunUntilIdle());
-  EXPECT_EQ(AntiCheatingHelper::installTime, MakeLocalDateTime(2024, 3, 7, 17, 5, 9));
+  EXPECT_EQ(AntiCheatingHelper::installTime(), MakeLocalDateTime(2024, 3, 7, 17, 5, 9));
   EXPECT_EQ(server.server().records()->LoginCount(SecurityHelper::StaticHelper::GetAdvertisingId()), 2);
 }
 
@@ -87,14 +87,14 @@ TEST(EndToEndTest, AnAllowedLevelEventReachesTheSdksAfterTheDelaysAndAHeldOneNev
   const NetworkObjects objects = Create(game);
   game.Frame();
   ASSERT_TRUE(game.RunUntilIdle());
-  ASSERT_TRUE(AntiCheatingHelper::isServerController);
+  ASSERT_TRUE(AntiCheatingHelper::isServerController());
   engine::log::Recorder log;
 
   // As the ads manager's level rule does while server-controlled.
   double passedAt = -1.0;
   auto track = [&](const std::string& name) {
     passedAt = game.scene->time().time;
-    AnalyticsManager::instance->OnSendEvent(name);
+    AnalyticsManager::instance()->OnSendEvent(name);
   };
   AntiCheatingHelper::RequestLevelEvent("WORLD1_Level10", track);
   AntiCheatingHelper::RequestLevelEvent("WORLD1_Level20", track);  // held back by the server
@@ -138,9 +138,9 @@ TEST(EndToEndTest, WithoutAReplyTheGameStaysInItsStartState) {
   game.Frame();
   ASSERT_TRUE(game.RunUntilIdle());
   EXPECT_TRUE(log.Contains("CallBack Fail messageType =LOGINDATA"));
-  EXPECT_FALSE(AntiCheatingHelper::isServerController);
-  EXPECT_FALSE(AntiCheatingHelper::isSimple);
-  EXPECT_EQ(AntiCheatingHelper::difRatioa, 0.0f);
+  EXPECT_FALSE(AntiCheatingHelper::isServerController());
+  EXPECT_FALSE(AntiCheatingHelper::isSimple());
+  EXPECT_EQ(AntiCheatingHelper::difRatioa(), 0.0f);
   AntiCheatingHelper::onTotalRewardEvent("total_reward");  // not server-controlled: never sent
   EXPECT_EQ(game.http->InFlightCount(), 0u);
 }
@@ -152,8 +152,8 @@ TEST(EndToEndTest, WithLoginManagerInTheSceneBothRepliesReachItsHandler) {
   game.Frame();
   EXPECT_EQ(game.http->InFlightCount(), 2u);  // the gate's login and LoginManager's
   ASSERT_TRUE(game.RunUntilIdle());
-  EXPECT_TRUE(LoginManager::isSimple);
-  EXPECT_FALSE(AntiCheatingHelper::isServerController);  // its handler was replaced
+  EXPECT_TRUE(LoginManager::isSimple());
+  EXPECT_FALSE(AntiCheatingHelper::isServerController());  // its handler was replaced
 }
 
 TEST(EndToEndTest, TheObjectsSurviveASceneLoad) {
@@ -163,10 +163,10 @@ TEST(EndToEndTest, TheObjectsSurviveASceneLoad) {
   game.scene->CreateObject("GymScene");
   game.scene->UnloadObjects();
   EXPECT_NE(game.scene->Find("NetworkServices/PBRequestManager"), nullptr);
-  EXPECT_NE(AnalyticsManager::instance, nullptr);
+  EXPECT_NE(AnalyticsManager::instance(), nullptr);
   game.Frame();
   ASSERT_TRUE(game.RunUntilIdle());
-  EXPECT_TRUE(AntiCheatingHelper::isServerController);
+  EXPECT_TRUE(AntiCheatingHelper::isServerController());
 }
 
 TEST(EndToEndTest, UnusableSettingsCreateNothing) {

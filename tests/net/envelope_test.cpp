@@ -77,11 +77,11 @@ TEST(EnvelopeTest, BytesThatAreNoMessageStillOpen) {
 }
 
 TEST(EnvelopeTest, TransportUsesTheConfiguredKey) {
-  const std::string saved = SecurityHelper::StaticHelper::rc4pwd;
-  SecurityHelper::StaticHelper::rc4pwd = "other";
+  const std::string saved = SecurityHelper::StaticHelper::rc4pwd();
+  SecurityHelper::StaticHelper::rc4pwd() = "other";
   EXPECT_EQ(PhpMessageScript::SerializePB(SampleLogin()), SealEnvelope(SampleLogin(), "other"));
   EXPECT_EQ(PhpMessageScript::DeSerialize(SealEnvelope(SampleLogin(), "other")), SerializeMessage(SampleLogin()));
-  SecurityHelper::StaticHelper::rc4pwd = saved;
+  SecurityHelper::StaticHelper::rc4pwd() = saved;
 }
 
 TEST(EnvelopeTest, MessageTypeNamesForTheLog) {

@@ -50,13 +50,13 @@ TEST_F(LoginManagerTest, LogsInAtStartAndKeepsWhatTheReplySays) {
     config.difficulty = c.difficulty;
     config.difRatio = c.ratio;
     Build(config);
-    EXPECT_FALSE(LoginManager::isServerController);
+    EXPECT_FALSE(LoginManager::isServerController());
     game->Frame();  // start-up: the login goes out
-    EXPECT_TRUE(LoginManager::isServerController);  // at once, before any reply
+    EXPECT_TRUE(LoginManager::isServerController());  // at once, before any reply
     ASSERT_TRUE(game->RunUntilIdle());
-    EXPECT_EQ(LoginManager::isSimple, c.simple);
-    EXPECT_EQ(LoginManager::difRatioa, c.ratio);
-    EXPECT_EQ(LoginManager::installTime, MakeLocalDateTime(2024, 3, 7, 17, 5, 9));
+    EXPECT_EQ(LoginManager::isSimple(), c.simple);
+    EXPECT_EQ(LoginManager::difRatioa(), c.ratio);
+    EXPECT_EQ(LoginManager::installTime(), MakeLocalDateTime(2024, 3, 7, 17, 5, 9));
     EXPECT_EQ(game->prefs->GetString("SecurityInstallTime"), "3/7/2024 5:05:09 PM");
     EXPECT_TRUE(log.Contains("3  installTimeStr ============3/7/2024 5:05:09 PM"));
     TearDown();
@@ -75,8 +75,8 @@ TEST_F(LoginManagerTest, AReplyWithoutATimeStopsBeforeAnythingIsStored) {
   ASSERT_TRUE(game->RunUntilIdle());
   EXPECT_TRUE(log.Contains("login data : time =>, err:5"));
   EXPECT_EQ(game->prefs->GetString("SecurityInstallTime"), "earlier");
-  EXPECT_FALSE(LoginManager::isSimple);
-  EXPECT_TRUE(LoginManager::isServerController);  // set when sending, whatever came back
+  EXPECT_FALSE(LoginManager::isSimple());
+  EXPECT_TRUE(LoginManager::isServerController());  // set when sending, whatever came back
 }
 
 TEST_F(LoginManagerTest, ALoginStillWithoutAReplyAtQuitIsLogged) {

@@ -69,7 +69,7 @@ class RequestHandlersTest : public ::testing::Test {
 TEST_F(RequestHandlersTest, TheLoginTellsAppVersionDeviceAndTimeAndGetsTheReply) {
   RecordRequests();
   std::vector<protobuf::Login> replies;
-  PBRequestManager::Instance->RequestLogin([&](const protobuf::Login& data) { replies.push_back(data); });
+  PBRequestManager::Instance()->RequestLogin([&](const protobuf::Login& data) { replies.push_back(data); });
   EXPECT_TRUE(log.Contains("login data =>03/07/2024 17:05:09"));
   ASSERT_TRUE(game->RunUntilIdle());
 
@@ -91,7 +91,7 @@ TEST_F(RequestHandlersTest, TheLoginTellsAppVersionDeviceAndTimeAndGetsTheReply)
 
 TEST_F(RequestHandlersTest, TheEventRequestCarriesNoStatusAndLogsAfterTheHandler) {
   RecordRequests();
-  PBRequestManager::Instance->RequestSendEvent("total_reward", [&](const protobuf::SendEvent& data) {
+  PBRequestManager::Instance()->RequestSendEvent("total_reward", [&](const protobuf::SendEvent& data) {
     EXPECT_EQ(data.eventstatus(), 1);
     engine::log::Info("handler ran");
   });

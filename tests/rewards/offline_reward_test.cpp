@@ -129,7 +129,7 @@ TEST(OffLineReward, EachWayOutPaysTheOfferOnce) {
       EXPECT_TRUE(g.Offered()) << "the panel stays open while the ad plays";
       g.game.RunSeconds(0.5);
       expected = 3.0f * offer;
-      EXPECT_EQ(TGSDKManager::currentSceneStr, "OFFLINE_REWARD_MULTI3");
+      EXPECT_EQ(TGSDKManager::currentSceneStr(), "OFFLINE_REWARD_MULTI3");
     }
     ASSERT_EQ(g.gym.trainingsFinished, trainings) << "a training paid in between";
     EXPECT_FLOAT_EQ(g.gym.saveData->Gold, gold + expected) << static_cast<int>(way);

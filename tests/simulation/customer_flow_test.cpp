@@ -384,8 +384,8 @@ TEST(CustomerFlow, ExperienceStopsAtAFullBarAfterOneOvershoot) {
   GymSceneManager& g = game.gym();
   const float need = DBManager::TotalLevelTable.at(g.saveData->TotalLevel).upgrade_ticket;
   g.saveData->CurrentTicketCount = need - 0.5f;
-  AntiCheatingHelper::isSimple = false;
-  AntiCheatingHelper::difRatioa = 0.0f;
+  AntiCheatingHelper::isSimple() = false;
+  AntiCheatingHelper::difRatioa() = 0.0f;
   CustomerController* c = g.gymCustomerList.at(0);
   g.FinishTrain(c);
   EXPECT_FLOAT_EQ(g.saveData->CurrentTicketCount, need + 0.5f);

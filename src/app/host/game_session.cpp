@@ -194,6 +194,7 @@ void GameSession::Frame(float realDelta) {
 }
 
 void GameSession::Quit() {
+  scene_->MakeContextCurrent();  // the values below are this game's
   scene_->Quit();
   if (services_->http) {
     auto budget = std::chrono::duration<double>(services_->settings.GetDouble("headless.network_wait_s"));
@@ -204,7 +205,7 @@ void GameSession::Quit() {
 
 bool GameSession::PressControl(const std::string& name) {
   engine::GameObject* control = gym_->objects.UICanvas->FindDeep(name);
-  if (!control && SimulatedAdScreen::instance) control = SimulatedAdScreen::instance->gameObject()->FindDeep(name);
+  if (!control && SimulatedAdScreen::instance()) control = SimulatedAdScreen::instance()->gameObject()->FindDeep(name);
   engine::Vec2 point;
   if (!control || !control->activeInHierarchy() || !engine::EventSystem::ScreenPointOfControl(control, &point))
     return false;
@@ -222,8 +223,8 @@ namespace {
 // Full-screen ads shown in this run: {"direct": {"rewarded": 2}, ...}.
 nlohmann::json AdsShownReport() {
   nlohmann::json shown = nlohmann::json::object();
-  if (!SimulatedAdScreen::instance) return shown;
-  for (const auto& [key, count] : SimulatedAdScreen::instance->shownCounts) {
+  if (!SimulatedAdScreen::instance()) return shown;
+  for (const auto& [key, count] : SimulatedAdScreen::instance()->shownCounts) {
     const size_t slash = key.find('/');
     shown[key.substr(0, slash)][key.substr(slash + 1)] = count;
   }
@@ -233,11 +234,12 @@ nlohmann::json AdsShownReport() {
 }  // namespace
 
 nlohmann::json GameSession::Report() const {
+  scene_->MakeContextCurrent();  // the values below are this game's
   const GymSceneManager& g = *gym_;
   const SaveData& s = *g.saveData;
   const engine::PreferencesStore& store = *scene_->services().prefs;
   nlohmann::json worldsUnlocked = nlohmann::json::array();
-  for (int32_t w = 1; w <= 4; ++w) worldsUnlocked.push_back(s.CheckUnlockWorld(w, AntiCheatingHelper::isSimple));
+  for (int32_t w = 1; w <= 4; ++w) worldsUnlocked.push_back(s.CheckUnlockWorld(w, AntiCheatingHelper::isSimple()));
   return nlohmann::json{
       {"world", g.CurrentWorldIndex},
       {"part", g.CurrentPartIndex},
@@ -262,9 +264,9 @@ nlohmann::json GameSession::Report() const {
       {"emptyEquipmentCount", g.emptyEquipmentList.size()},
       {"trainingsFinished", g.trainingsFinished},
       {"gameSeconds", scene_->time().time},
-      {"isServerController", AntiCheatingHelper::isServerController},
-      {"isSimple", AntiCheatingHelper::isSimple},
-      {"difRatioa", AntiCheatingHelper::difRatioa},
+      {"isServerController", AntiCheatingHelper::isServerController()},
+      {"isSimple", AntiCheatingHelper::isSimple()},
+      {"difRatioa", AntiCheatingHelper::difRatioa()},
       {"goldEarnRate", gym_->CalculateGoldEarnRate(0)},
       {"offlineRewardOffered", g.screen.OffLineRewardPanel->activeSelf()},
       {"offlineReward", g.screen.OffLineRewardPanel->activeSelf() ? g.offLineBaseReward : 0.0f},
@@ -275,10 +277,10 @@ nlohmann::json GameSession::Report() const {
       {"IsFloatShowing", g.IsFloatShowing},
       {"IsSoundActive", s.IsSoundActive},
       {"IsShakeActive", s.IsShakeActive},
-      {"totalAdsCount", SdkAdsManager::_totalAdsCount},
+      {"totalAdsCount", SdkAdsManager::_totalAdsCount()},
       {"adsShown", AdsShownReport()},
-      {"adRewardsPaid", AdsManager::instance && dynamic_cast<SdkAdsManager*>(AdsManager::instance)
-                            ? dynamic_cast<SdkAdsManager*>(AdsManager::instance)->rewardCallbacksRun
+      {"adRewardsPaid", AdsManager::instance() && dynamic_cast<SdkAdsManager*>(AdsManager::instance())
+                            ? dynamic_cast<SdkAdsManager*>(AdsManager::instance())->rewardCallbacksRun
                             : 0},
       {"gemPlusRemainTime", g.gemPlusRemainTime},
       {"gemPlusFreeCount", g.gemPlusFreeCount},
