@@ -12,6 +12,7 @@
 #include "engine/math.h"
 
 namespace engine {
+class Visual;
 class GameObject;
 class Scene;
 }  // namespace engine
@@ -79,7 +80,13 @@ class SceneCollector {
     int64_t seenFrame = 0;
   };
   struct Walk;
-  void Visit(Walk& walk, const engine::GameObject& object, const engine::Mat4& parentWorld);
+  // One object and, through VisitChildren, its subtree: its pose, its shapes, its effects.
+  void Visit(Walk& walk, const engine::GameObject& object, const engine::Mat4& world);
+  void AddVisual(Walk& walk, const engine::Visual& visual, const engine::Mat4& world);
+  void AddEffects(Walk& walk, const engine::GameObject& object);
+  void VisitChildren(Walk& walk, const engine::GameObject& object, const engine::Mat4& world);
+  // The local matrix of a wheel turned by the way it has rolled since the last frame.
+  engine::Mat4 TurnedWheel(const engine::GameObject& wheelObject, const engine::Mat4& parentWorld);
 
   std::unordered_map<uint64_t, WheelState> wheels_;  // by object id
   int64_t frame_ = 0;
