@@ -44,6 +44,8 @@ class GymSceneManager : public engine::Component {
   static GymSceneManager* Instance() { return instance(); }
 
   // ---- Frame (simulation/gym_scene_manager.cpp) ----
+  // Creation loads the world, start-up builds its part scene and screen, the frame runs the steps
+  // below in a fixed order; pause and quit write the stamps.
   void Awake() override;  // creation
   void Start() override;  // start-up, before the first frame
   void Update() override;
@@ -59,6 +61,7 @@ class GymSceneManager : public engine::Component {
   void ReplaceEquipmentWithHighLevel(int32_t pEquipmentIndex, int32_t pUpgradeLevel);
 
   // ---- Customer flow (simulation/customer_flow.cpp) ----
+  // Arrivals, the waiting line, the way to a free piece, the training's pay and the way out.
   void UpdateEnterGym();
   void UpdateWaitingLine();
   void UpdateClickAccelarate();
@@ -78,9 +81,11 @@ class GymSceneManager : public engine::Component {
   void WalkOutComplete(CustomerController* pCustomerController);
 
   // ---- Street traffic (simulation/street_traffic.cpp) ----
+  // The cars along the street, restarted with every part scene.
   void RestartCarSystem();
 
   // ---- Income (economy/income.cpp) ----
+  // Gold and gems: every change updates its label and saves; the earn rate and the number texts.
   void AddGold(float pGold);
   void CostGold(float pGold);
   void AddGem(int32_t pGem);
@@ -96,6 +101,7 @@ class GymSceneManager : public engine::Component {
   void ShowAddGemEffect(float pNumber);
 
   // ---- Total level (economy/total_level.cpp) ----
+  // The level bar, the level-up panel and its single or tripled reward, what a new level opens.
   void ClickLevelUpButton();
   void ClickLevelUpADButton();
   void ClickLevelUpCollectButton();
@@ -159,11 +165,13 @@ class GymSceneManager : public engine::Component {
   static std::string GetTimeString(float pTime);
 
   // ---- Floating bonus (rewards/floating_bonus.cpp) ----
+  // A coin badge now and then; tapping it and watching an ad pays 300 s of earnings.
   void ShowFloatingBonusADEntrance();
   void ClickADFloatingButton();
   void GiveFloatingBonusReward();  // reward routine of "RANDOM_FLOAT"; pays the open offer once
 
   // ---- Bonus effects (rewards/bonus_effects.cpp, rewards/work_hard_effect.cpp) ----
+  // How a running boost looks; the flags, not these, change the game.
   void PlayDoublingGoldEffect();
   void StopDoublingGoldEffect();
   void PlayDoublingExpEffect();
@@ -186,6 +194,7 @@ class GymSceneManager : public engine::Component {
   void CompleteOffLineMulti3();  // reward routine of "OFFLINE_REWARD_MULTI3"; pays the open offer once
 
   // ---- Settings and rating (ui/settings_panel.cpp) ----
+  // The sound and shake switches, saved at once; the rating prompt, closed by each of its buttons.
   void ClickOpenSettingPanelButton();
   void ClickCloseSettingPanelButton();
   void ClickSoundOnOffButton();
@@ -196,6 +205,7 @@ class GymSceneManager : public engine::Component {
   void ClickRatingPanelCloseButton();
 
   // ---- Worlds (economy/worlds.cpp) ----
+  // The world panel and the switch to another world, one at a time.
   void ClickOpenWorldSelectionPanelButton();
   void ClickCloseWorldSelectionPanelButton();
   void ClickChooseWorldButton(int32_t pWorldIndex);  // ignored while a switch runs
@@ -204,6 +214,7 @@ class GymSceneManager : public engine::Component {
   void ChangeWorld(int32_t pNewWorldIndex);
 
   // ---- Shop (economy/shop.cpp, economy/shop_customers.cpp) ----
+  // The manager and the member types, bought with gems, on the three tabs of one panel.
   void ClickShopButton();
   void ClickOpenFitnessPanelButton();
   void ClickCloseFitnessPanelButton();
@@ -219,6 +230,7 @@ class GymSceneManager : public engine::Component {
   void RefreshCustomerPanel();
 
   // ---- Club card (economy/club_card.cpp) ----
+  // The player's card: every world's progress at a glance.
   void RefreshClubPanel();
   void CountClubTraining();   // one finished training of the current world
   void StartClubPlayTime();   // the current world's play time counts from now
@@ -237,9 +249,11 @@ class GymSceneManager : public engine::Component {
   void ResumeGemPlus();               // stored remaining time less the time away, then the countdown
 
   // ---- Tutorial (ui/tutorial.cpp) ----
+  // The first-time hints, stepped once per frame.
   void UpdateFTUE();
 
   // ---- Rewarded ads (ads/rewarded_ads.cpp) ----
+  // Whether a rewarded ad could be shown now.
   bool IsRewardedAdReady() const;
 
   // ---- State: the scene and the screen (simulation/gym_scene_manager.cpp) ----
