@@ -104,7 +104,7 @@ bool GameServer::Start(std::string* error) {
 void GameServer::Stop() {
   if (http_) {
     // Writes still queued are committed and their replies handed to the stopped service, which
-    // drops them; destroying the service closes every connection it still holds.
+    // drops them; destroying the service then closes every connection it still holds.
     http_->Stop();
     if (records_) records_->Flush();
   }
@@ -144,29 +144,18 @@ void GameServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
 
 void GameServer::DispatchLater(const httplib::Request& req, HttpService::Respond respond) {
   if (req.method != "POST" || req.path != "/api/sendMessage") {
-    httplib::Response res;
-    Dispatch(req, res);
-    return respond(std::move(res));
+    return respond([this, &req](httplib::Response& res) { Dispatch(req, res); });
   }
   // The reply is finished on a service thread: the reply hook may block, the records' writer must not.
   AnswerMessageFormLater(req.params, config_, *records_, IsoUtcText(clock_.UtcNow()),
                          [this, &req, respond = std::move(respond)](MessageReply reply) {
-                           http_->Post([this, &req, respond, reply = std::move(reply)] {
-                             httplib::Response res;
-                             try {
-                               if (!reply.accepted) {
-                                 Reject(req, res, reply.reason);
-                               } else {
-                                 res.set_content(reply.body, "text/plain");
-                               }
-                               Finish(req, res);
-                             } catch (const std::exception& e) {
-                               engine::log::Error("gym-server: " + EscapeForLog(req.path) + " failed: " + e.what());
-                               res = httplib::Response();
-                               res.status = 500;
-                               res.set_content("server error", "text/plain");
+                           respond([this, &req, reply = std::move(reply)](httplib::Response& res) {
+                             if (!reply.accepted) {
+                               Reject(req, res, reply.reason);
+                             } else {
+                               res.set_content(reply.body, "text/plain");
                              }
-                             respond(std::move(res));
+                             Finish(req, res);
                            });
                          });
 }

@@ -152,8 +152,14 @@ class Session : public std::enable_shared_from_this<Session> {
       return Reply(res, keepAlive);
     }
     // The connection reads nothing more until the reply is handed back and sent.
-    auto respond = [self = shared_from_this(), keepAlive](httplib::Response reply) {
-      asio::post(self->stream_.get_executor(), [self, keepAlive, reply = std::move(reply)]() mutable {
+    auto respond = [self = shared_from_this(), keepAlive](std::function<void(httplib::Response&)> fill) {
+      asio::post(self->stream_.get_executor(), [self, keepAlive, fill = std::move(fill)] {
+        httplib::Response reply;
+        try {
+          if (fill) fill(reply);
+        } catch (...) {
+          reply = ServerError();
+        }
         Finish(reply);
         self->Reply(reply, keepAlive);
       });
@@ -324,5 +330,3 @@ void HttpService::Stop() {
 }
 
 size_t HttpService::openConnections() const { return impl_->open.load(); }
-
-void HttpService::Post(std::function<void()> work) { asio::post(impl_->io, std::move(work)); }

@@ -34,8 +34,9 @@ class HttpService {
   // connection limit); the reason is plain ASCII, the request text is the caller's to escape.
   using Refusal = std::function<void(const std::string& remote, const std::string& reason)>;
 
-  // Hands a request's reply back: once, from any thread; the connection sends it on its own.
-  using Respond = std::function<void(httplib::Response)>;
+  // Hands a request's reply back: once, from any thread. `fill` writes the reply on a service
+  // thread (it may block that thread), then the connection sends it.
+  using Respond = std::function<void(std::function<void(httplib::Response&)> fill)>;
   // Answers a request now or later through respond; the request stays valid until then.
   using DeferredHandler = std::function<void(const httplib::Request&, Respond respond)>;
 
@@ -58,8 +59,6 @@ class HttpService {
   void Start();  // serves on the service threads
   void Stop();   // closes the listener and every connection, joins the threads
   size_t openConnections() const;
-  // Runs work on a service thread (or drops it once the service has stopped).
-  void Post(std::function<void()> work);
 
   struct Impl;
 

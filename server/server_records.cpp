@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <future>
 #include <utility>
 
@@ -64,6 +65,16 @@ bool HasColumn(sqlite3* db, const char* table, const std::string& column) {
 }
 
 constexpr size_t kMostWritesPerCommit = 512;  // a group's writes; more wait for the next commit
+constexpr int kCheckpointPages = 1000;        // log pages that start a checkpoint (SQLite's own default)
+// Log pages past which the writer checkpoints itself between two groups. The log only starts
+// over when a checkpoint has copied all of it, which the checkpoint thread alone never manages
+// while commits keep coming; the writer's own finds most pages copied and is short.
+constexpr int kWriterCheckpointPages = 8 * kCheckpointPages;
+// Under load the writer lets a group gather for a moment: each commit writes its few changed
+// pages to the log whatever the group's size, so bigger groups write far less per login (a
+// quarter at 64 busy clients) and checkpoints come less often. A lone client never waits.
+constexpr auto kGatherTime = std::chrono::microseconds(200);
+constexpr size_t kGatherFromGroup = 4;  // writes in the previous group that show a busy server
 
 sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* statement = nullptr;
@@ -152,6 +163,23 @@ std::unique_ptr<ServerRecords> ServerRecords::Open(const std::string& path, Limi
     sqlite3_close(db);
     return nullptr;
   }
+  // The log's checkpoints run on a second connection: the writer's commits leave them out.
+  sqlite3* checkpointDb = nullptr;
+  if (std::string mode; [&] {
+        Statement journal(db, "PRAGMA journal_mode");
+        if (journal.Step() == SQLITE_ROW) mode = journal.Text(0);
+        return mode == "wal";
+      }()) {
+    if (sqlite3_open_v2(path.c_str(), &checkpointDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      if (error) *error = path + ": cannot open for checkpoints: " + sqlite3_errmsg(checkpointDb);
+      sqlite3_close(checkpointDb);
+      statements.reset();
+      sqlite3_close(db);
+      return nullptr;
+    }
+    sqlite3_busy_timeout(checkpointDb, 2000);
+  }
   auto records = std::unique_ptr<ServerRecords>(new ServerRecords(db, limits, clients));
   records->statements_ = std::move(statements);
   {
@@ -159,8 +187,40 @@ std::unique_ptr<ServerRecords> ServerRecords::Open(const std::string& path, Limi
     records->ForgetLongestUnseenLocked();  // the caps may have been lowered since the last run
     records->DropOldEventsLocked();
   }
+  if (checkpointDb) {
+    sqlite3_wal_hook(db, &ServerRecords::OnWalCommit, records.get());  // replaces the automatic checkpoints
+    records->checkpointer_ = std::thread([r = records.get(), checkpointDb] { r->CheckpointLoop(checkpointDb); });
+  }
   records->writer_ = std::thread([r = records.get()] { r->WriterLoop(); });
   return records;
+}
+
+int ServerRecords::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+  auto* records = static_cast<ServerRecords*>(self);
+  records->walPages_ = pages;
+  if (pages < kCheckpointPages) return SQLITE_OK;
+  {
+    std::lock_guard lock(records->checkpointMutex_);
+    records->checkpointWanted_ = true;
+  }
+  records->checkpointDue_.notify_one();
+  return SQLITE_OK;
+}
+
+// Passive checkpoints never wait for the writer; the log starts over from its beginning at the
+// first commit after one that copied everything, so it stays near kCheckpointPages long.
+void ServerRecords::CheckpointLoop(sqlite3* checkpointDb) {
+  for (;;) {
+    {
+      std::unique_lock lock(checkpointMutex_);
+      checkpointDue_.wait(lock, [this] { return checkpointStop_ || checkpointWanted_; });
+      if (checkpointStop_) break;
+      checkpointWanted_ = false;
+    }
+    if (sqlite3_wal_checkpoint_v2(checkpointDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK)
+      LogDatabaseError(checkpointDb, "checkpoint");
+  }
+  sqlite3_close(checkpointDb);
 }
 
 ServerRecords::ServerRecords(sqlite3* db, Limits limits, int64_t clients) : db_(db), limits_(limits), clients_(clients) {}
@@ -172,6 +232,12 @@ ServerRecords::~ServerRecords() {
   }
   queued_.notify_all();
   if (writer_.joinable()) writer_.join();
+  {
+    std::lock_guard lock(checkpointMutex_);
+    checkpointStop_ = true;
+  }
+  checkpointDue_.notify_all();
+  if (checkpointer_.joinable()) checkpointer_.join();
   statements_.reset();
   sqlite3_close(db_);
 }
@@ -230,11 +296,17 @@ void ServerRecords::Flush() {
 
 void ServerRecords::WriterLoop() {
   std::deque<Write> group;
+  size_t lastGroup = 0;
   for (;;) {
     {
       std::unique_lock lock(queueMutex_);
       queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       if (queue_.empty()) return;  // stopping, and everything is answered
+      if (lastGroup >= kGatherFromGroup && queue_.size() < kMostWritesPerCommit && !stopping_) {
+        lock.unlock();
+        std::this_thread::sleep_for(kGatherTime);
+        lock.lock();
+      }
       while (!queue_.empty() && group.size() < kMostWritesPerCommit) {
         group.push_back(std::move(queue_.front()));
         queue_.pop_front();
@@ -242,6 +314,9 @@ void ServerRecords::WriterLoop() {
     }
     {
       std::lock_guard lock(dbMutex_);
+      if (walPages_ >= kWriterCheckpointPages &&
+          sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK)
+        walPages_ = 0;
       // A write that fails spoils its group's transaction: then each is tried again alone, so
       // one bad write fails only its own request.
       if (group.size() == 1 || !CommitGroupLocked(group)) {
@@ -260,7 +335,7 @@ void ServerRecords::WriterLoop() {
         write.loginDone(write.ok ? std::move(write.installTime) : std::nullopt);
       }
     }
-    const size_t answered = group.size();
+    const size_t answered = lastGroup = group.size();
     group.clear();
     {
       std::lock_guard lock(queueMutex_);

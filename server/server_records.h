@@ -7,7 +7,9 @@
 //
 // Writes go through one writer thread that commits whatever has queued up meanwhile as one
 // transaction, so a busy server pays for one commit per group of logins rather than per login;
-// a request is answered only after its group is committed. Safe to call from any thread.
+// a request is answered only after its group is committed. The log is copied back into the
+// database by a thread of its own, so a checkpoint's flush to disk never holds up a commit.
+// Safe to call from any thread.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -78,6 +80,8 @@ class ServerRecords {
   void WriterLoop();
   bool CommitGroupLocked(std::deque<Write>& group);  // one transaction; false rolled it back
   bool ApplyLocked(Write& write);
+  static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
+  void CheckpointLoop(sqlite3* checkpointDb);
   void ForgetLongestUnseenLocked();
   bool DropOldEventsLocked();
   bool ExecLocked(sqlite3_stmt* statement);
@@ -85,6 +89,7 @@ class ServerRecords {
   sqlite3* db_;
   const Limits limits_;
   int64_t clients_;  // rows in clients, kept here so a login does not count them
+  int walPages_ = 0;  // pages in the log after the last commit (under dbMutex_)
   std::unique_ptr<Statements> statements_;  // prepared once, used under dbMutex_
   std::mutex dbMutex_;                      // the connection and clients_
 
@@ -95,4 +100,10 @@ class ServerRecords {
   uint64_t enqueued_ = 0, answered_ = 0;  // writes ever queued and ever answered
   bool stopping_ = false;
   std::thread writer_;
+
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointDue_;
+  bool checkpointWanted_ = false;  // the log has grown past its size since the last checkpoint
+  bool checkpointStop_ = false;
+  std::thread checkpointer_;  // only with a log on disk (not for ":memory:")
 };
