@@ -74,7 +74,7 @@ constexpr int kWriterCheckpointPages = 8 * kCheckpointPages;
 // pages to the log whatever the group's size, so bigger groups write far less per login (a
 // quarter at 64 busy clients) and checkpoints come less often. A lone client never waits.
 constexpr auto kGatherTime = std::chrono::microseconds(200);
-constexpr size_t kGatherFromGroup = 4;  // writes in the previous group that show a busy server
+constexpr size_t kGatherFromGroup = 8;  // writes in the previous group that show a busy server
 
 sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* statement = nullptr;
