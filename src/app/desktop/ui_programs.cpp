@@ -1,5 +1,8 @@
 #include "app/desktop/ui_programs.h"
 
+#include <iterator>
+#include <utility>
+
 namespace desktop {
 
 namespace {
@@ -83,6 +86,14 @@ void main() {
 #elif TEXTURED
   float alpha = 1.0;
   float shade = 1.0;
+#elif INTERIOR
+  // Far enough inside the edge, the corners and the border that all three leave it as it is.
+  float alpha = 1.0;
+  float shade = 1.0;
+  float lip = max(3.0, vRect.y * 0.09);
+  float bevel = (0.94 + 0.12 * vLocal.y) * mix(0.78, 1.0, clamp(px.y - lip + 0.5, 0.0, 1.0)) *
+                (1.0 + 0.1 * clamp(px.y - (vRect.y - lip * 1.5), 0.0, 1.0));
+  shade *= mix(1.0, bevel, vShape.z);
 #else
   // The shape's distance (pixels, negative inside): a rounded box, or an ellipse, less a hole.
   float box = RoundBox(centred, halfSize, min(vShape.x, min(halfSize.x, halfSize.y)));
@@ -106,25 +117,45 @@ void main() {
 #endif
   float a = color.a * alpha;
   if (a <= 0.002) discard;
+#if SHINE
   // The moving shine: a light band sweeping across, as fast as the material's "_MoveSpeed".
   float along = (px.x + px.y * 0.6) / (vRect.x + vRect.y * 0.6);
   float at = fract(uTime * vFill.w * 0.045) * 1.8 - 0.4;
   float band = vFill.w > 0.0 ? 1.0 - smoothstep(0.0, 0.05, abs(along - at)) : 0.0;
   outColor = vec4(min(color.rgb * shade + vec3(0.32 * band), vec3(1.0)), a);
+#else
+  outColor = vec4(min(color.rgb * shade, vec3(1.0)), a);
+#endif
 }
 )";
 
 }  // namespace
 
 bool UiPrograms::Init(std::string* error) {
-  // In the order of UiProgram.
-  const char* defines[] = {"#define TEXTURED 0\n#define ROUND_FILL 0\n#define EDGE_GLOW 0\n",
-                           "#define TEXTURED 1\n#define ROUND_FILL 0\n#define EDGE_GLOW 0\n",
-                           "#define TEXTURED 0\n#define ROUND_FILL 1\n#define EDGE_GLOW 0\n",
-                           "#define TEXTURED 0\n#define ROUND_FILL 0\n#define EDGE_GLOW 1\n"};
+  // In the order of UiProgram: what each program computes.
+  struct Features {
+    bool textured, roundFill, edgeGlow, interior, shine;
+  };
+  static constexpr Features kPrograms[] = {
+      {false, false, false, false, false},  // Shape
+      {true, false, false, false, false},   // Textured
+      {false, true, false, false, true},    // RoundFill
+      {false, false, true, false, true},    // EdgeGlow
+      {false, false, false, true, false},   // Interior
+      {false, false, false, false, true},   // ShapeShine
+      {true, false, false, false, true},    // TexturedShine
+      {false, false, false, true, true},    // InteriorShine
+  };
+  static_assert(std::size(kPrograms) == static_cast<size_t>(UiProgram::Count));
   for (size_t i = 0; i < programs_.size(); ++i) {
+    const Features& f = kPrograms[i];
+    std::string defines;
+    for (const auto& [name, on] : {std::pair{"TEXTURED", f.textured}, std::pair{"ROUND_FILL", f.roundFill},
+                                   std::pair{"EDGE_GLOW", f.edgeGlow}, std::pair{"INTERIOR", f.interior},
+                                   std::pair{"SHINE", f.shine}})
+      defines += std::string("#define ") + name + (on ? " 1\n" : " 0\n");
     programs_[i] = std::make_unique<GlProgram>();
-    if (!programs_[i]->Build("ui", kVertex, std::string(defines[i]) + kFragment, error)) return false;
+    if (!programs_[i]->Build("ui", kVertex, defines + kFragment, error)) return false;
   }
   return true;
 }
