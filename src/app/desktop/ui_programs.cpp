@@ -24,7 +24,7 @@ layout(location = 5) in vec4 aFill;
 layout(location = 6) in vec4 aUvRect;
 layout(location = 7) in float aHole;
 uniform vec2 uScreen;
-out vec2 vLocal;
+noperspective out vec2 vLocal;
 flat out vec4 vColor;
 flat out vec2 vRect;
 flat out vec4 vShape;
@@ -44,7 +44,7 @@ void main() {
 )";
 
 const char* kFragment = R"(
-in vec2 vLocal;
+noperspective in vec2 vLocal;
 flat in vec4 vColor;
 flat in vec2 vRect;
 flat in vec4 vShape;
@@ -55,12 +55,20 @@ uniform sampler2D uTexture;
 uniform float uTime;
 out vec4 outColor;
 
+// Light from above, a darker lip along the bottom.
+float Bevel(vec2 px) {
+  float lip = max(3.0, vRect.y * 0.09);
+  return (0.94 + 0.12 * vLocal.y) * mix(0.78, 1.0, clamp(px.y - lip + 0.5, 0.0, 1.0)) *
+         (1.0 + 0.1 * clamp(px.y - (vRect.y - lip * 1.5), 0.0, 1.0));
+}
+
 float RoundBox(vec2 p, vec2 halfSize, float r) {
   vec2 q = abs(p) - halfSize + r;
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
 void main() {
+#if !INTERIOR
   float amount = vFill.y;
   bool fromStart = vFill.z < 0.5;
   bool outside = (vFill.x > 0.5 && vFill.x < 1.5 && (fromStart ? vLocal.x > amount : vLocal.x < 1.0 - amount)) ||
@@ -75,6 +83,7 @@ void main() {
   outside = amount < 1.0 && turn > amount;
 #endif
   if (outside) discard;
+#endif
 
   vec2 px = vLocal * vRect;
   vec2 halfSize = vRect * 0.5;
@@ -90,10 +99,7 @@ void main() {
   // Far enough inside the edge, the corners and the border that all three leave it as it is.
   float alpha = 1.0;
   float shade = 1.0;
-  float lip = max(3.0, vRect.y * 0.09);
-  float bevel = (0.94 + 0.12 * vLocal.y) * mix(0.78, 1.0, clamp(px.y - lip + 0.5, 0.0, 1.0)) *
-                (1.0 + 0.1 * clamp(px.y - (vRect.y - lip * 1.5), 0.0, 1.0));
-  shade *= mix(1.0, bevel, vShape.z);
+  shade *= mix(1.0, Bevel(px), vShape.z);
 #else
   // The shape's distance (pixels, negative inside): a rounded box, or an ellipse, less a hole.
   float box = RoundBox(centred, halfSize, min(vShape.x, min(halfSize.x, halfSize.y)));
@@ -104,11 +110,7 @@ void main() {
   float border = vShape.y;
   alpha *= border < 0.0 ? clamp(-border + dist + 0.5, 0.0, 1.0) : 1.0;
   float shade = border > 0.0 ? mix(0.78, 1.0, clamp(-dist - border + 0.5, 0.0, 1.0)) : 1.0;
-  // A bevel: light from above, a darker lip along the bottom.
-  float lip = max(3.0, vRect.y * 0.09);
-  float bevel = (0.94 + 0.12 * vLocal.y) * mix(0.78, 1.0, clamp(px.y - lip + 0.5, 0.0, 1.0)) *
-                (1.0 + 0.1 * clamp(px.y - (vRect.y - lip * 1.5), 0.0, 1.0));
-  shade *= mix(1.0, bevel, vShape.z);
+  shade *= mix(1.0, Bevel(px), vShape.z);
 #endif
 #if TEXTURED
   vec4 color = vColor * texture(uTexture, mix(vUvRect.xy, vUvRect.zw, vLocal));
@@ -116,7 +118,9 @@ void main() {
   vec4 color = vColor;
 #endif
   float a = color.a * alpha;
+#if !INTERIOR
   if (a <= 0.002) discard;
+#endif
 #if SHINE
   // The moving shine: a light band sweeping across, as fast as the material's "_MoveSpeed".
   float along = (px.x + px.y * 0.6) / (vRect.x + vRect.y * 0.6);

@@ -142,8 +142,10 @@ void UiRenderer::AddShape(const Vec2 corners[4], const Vertex& style, const Atla
   const Vec2 rect = style.rectPixels;
   const float radius = std::clamp(style.shape.x, 0.0f, 0.5f * std::min(rect.x, rect.y));
   const float inset = radius + std::max(style.shape.y, 0.0f) + 1.0f;  // pixels from every edge
-  // Ellipses, rings, fills and edge-only borders leave the inside to the per-pixel shape.
-  const bool rectangular = style.shape.w == 0.0f && style.hole == kNoHole && style.fill.x == 0.0f && style.shape.y >= 0.0f;
+  // Ellipses, rings, fills and edge-only borders leave the inside to the per-pixel shape, and
+  // the inner program never leaves a pixel out (the full one does below 0.002 opacity).
+  const bool rectangular = style.shape.w == 0.0f && style.hole == kNoHole && style.fill.x == 0.0f &&
+                           style.shape.y >= 0.0f && style.color.a > 0.002f;
   const Vec2 inner = rect - Vec2(2.0f * inset);
   const bool shines = style.fill.w > 0.0f;
   const UiProgram edge = shines ? UiProgram::ShapeShine : UiProgram::Shape;
