@@ -101,6 +101,6 @@ void BM_ServerLoginThroughput(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ServerLoginThroughput)->UseRealTime()->Threads(1)->Threads(4);
+BENCHMARK(BM_ServerLoginThroughput)->UseRealTime()->Threads(1)->Threads(4)->Threads(64);
 
 }  // namespace

@@ -76,7 +76,9 @@ bool GameServer::Start(std::string* error) {
   if (!records_) return false;
 
   HttpService::Handlers handlers;
-  handlers.request = [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); };
+  handlers.deferred = [this](const httplib::Request& req, HttpService::Respond respond) {
+    DispatchLater(req, std::move(respond));
+  };
   handlers.oversized = [this](const httplib::Request& req, httplib::Response& res) {
     Reject(req, res, "body over " + std::to_string(config_.maxBodyBytes) + " bytes");
   };
@@ -100,7 +102,12 @@ bool GameServer::Start(std::string* error) {
 }
 
 void GameServer::Stop() {
-  // Destroying the service closes every connection it still holds, not only the listener.
+  if (http_) {
+    // Writes still queued are committed and their replies handed to the stopped service, which
+    // drops them; destroying the service then closes every connection it still holds.
+    http_->Stop();
+    if (records_) records_->Flush();
+  }
   http_.reset();
   {
     std::lock_guard lock(stopMutex_);
@@ -117,9 +124,7 @@ void GameServer::Wait() {
 
 void GameServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
   try {
-    if (req.method == "POST" && req.path == "/api/sendMessage") {
-      HandleMessage(req, res);
-    } else if (req.method == "GET" && req.path == "/cgi-bin/gts/time5a.pr") {
+    if (req.method == "GET" && req.path == "/cgi-bin/gts/time5a.pr") {
       res.set_content("t=" + std::to_string(clock_.UnixSeconds()), "text/plain");
     } else if (req.method == "GET" && req.path == "/gettime.php") {
       const std::string now = FormatInvariant(CivilUtcNow(clock_));
@@ -137,6 +142,24 @@ void GameServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
   }
 }
 
+void GameServer::DispatchLater(const httplib::Request& req, HttpService::Respond respond) {
+  if (req.method != "POST" || req.path != "/api/sendMessage") {
+    return respond([this, &req](httplib::Response& res) { Dispatch(req, res); });
+  }
+  // The reply is finished on a service thread: the reply hook may block, the records' writer must not.
+  AnswerMessageFormLater(req.params, config_, *records_, IsoUtcText(clock_.UtcNow()),
+                         [this, &req, respond = std::move(respond)](MessageReply reply) {
+                           respond([this, &req, reply = std::move(reply)](httplib::Response& res) {
+                             if (!reply.accepted) {
+                               Reject(req, res, reply.reason);
+                             } else {
+                               res.set_content(reply.body, "text/plain");
+                             }
+                             Finish(req, res);
+                           });
+                         });
+}
+
 void GameServer::Reject(const httplib::Request& req, httplib::Response& res, const std::string& reason) {
   rejections_->Report("gym-server: 400 for " + EscapeForLog(req.method, 16) + " " + EscapeForLog(req.path) +
                       " from " + req.remote_addr + ": " + reason);
@@ -151,10 +174,4 @@ void GameServer::Finish(const httplib::Request& req, httplib::Response& res) {
     hook = hook_;
   }
   if (hook) hook(req, res);
-}
-
-void GameServer::HandleMessage(const httplib::Request& req, httplib::Response& res) {
-  const MessageReply reply = AnswerMessageForm(req.params, config_, *records_, IsoUtcText(clock_.UtcNow()));
-  if (!reply.accepted) return Reject(req, res, reply.reason);
-  res.set_content(reply.body, "text/plain");
 }

@@ -52,8 +52,10 @@ class GameServer {
   void SetReplyHook(ReplyHook hook);
 
  private:
-  void Dispatch(const httplib::Request& req, httplib::Response& res);  // routes, runs the hook
-  void HandleMessage(const httplib::Request& req, httplib::Response& res);
+  // Routes; a message is answered once its record is written. Runs the hook on every reply.
+  void DispatchLater(const httplib::Request& req,
+                     std::function<void(std::function<void(httplib::Response&)>)> respond);
+  void Dispatch(const httplib::Request& req, httplib::Response& res);  // the routes other than messages
   void Reject(const httplib::Request& req, httplib::Response& res, const std::string& reason);
   void Finish(const httplib::Request& req, httplib::Response& res);  // runs the hook
 

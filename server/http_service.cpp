@@ -48,7 +48,26 @@ std::string RemoteText(const tcp::socket& socket) {
   return ec ? std::string("?") : remote.address().to_string() + ":" + std::to_string(remote.port());
 }
 
-void ToHttplib(const http::request<http::string_body>& in, const tcp::socket& socket, bool withBody,
+struct Endpoints {
+  std::string remoteAddress, localAddress;
+  int remotePort = -1, localPort = -1;
+};
+
+Endpoints EndpointsOf(const tcp::socket& socket) {
+  Endpoints out;
+  error_code ec;
+  if (const tcp::endpoint remote = socket.remote_endpoint(ec); !ec) {
+    out.remoteAddress = remote.address().to_string();
+    out.remotePort = remote.port();
+  }
+  if (const tcp::endpoint local = socket.local_endpoint(ec); !ec) {
+    out.localAddress = local.address().to_string();
+    out.localPort = local.port();
+  }
+  return out;
+}
+
+void ToHttplib(const http::request<http::string_body>& in, const Endpoints& endpoints, bool withBody,
                httplib::Request& out) {
   out.method = std::string(in.method_string());
   out.target = std::string(in.target());
@@ -57,14 +76,13 @@ void ToHttplib(const http::request<http::string_body>& in, const tcp::socket& so
   out.path = DecodePercent(std::string_view(out.target).substr(0, query), false);
   if (query != std::string::npos) ParseForm(std::string_view(out.target).substr(query + 1), out.params);
   for (const auto& field : in) out.headers.emplace(std::string(field.name_string()), std::string(field.value()));
-  error_code ec;
-  if (const tcp::endpoint remote = socket.remote_endpoint(ec); !ec) {
-    out.remote_addr = remote.address().to_string();
-    out.remote_port = remote.port();
+  if (endpoints.remotePort >= 0) {
+    out.remote_addr = endpoints.remoteAddress;
+    out.remote_port = endpoints.remotePort;
   }
-  if (const tcp::endpoint local = socket.local_endpoint(ec); !ec) {
-    out.local_addr = local.address().to_string();
-    out.local_port = local.port();
+  if (endpoints.localPort >= 0) {
+    out.local_addr = endpoints.localAddress;
+    out.local_port = endpoints.localPort;
   }
   if (!withBody) return;
   out.body = in.body();
@@ -74,7 +92,9 @@ void ToHttplib(const http::request<http::string_body>& in, const tcp::socket& so
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(HttpService::Impl& service, tcp::socket socket) : service_(service), stream_(std::move(socket)) {
+  // The endpoints are read once: a kept-alive connection would otherwise ask the kernel twice a request.
+  Session(HttpService::Impl& service, tcp::socket socket)
+      : service_(service), endpoints_(EndpointsOf(socket)), stream_(std::move(socket)) {
     ++service_.open;
   }
   ~Session() { --service_.open; }
@@ -110,10 +130,11 @@ class Session : public std::enable_shared_from_this<Session> {
     if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
         ec == asio::error::connection_reset || ec == asio::error::operation_aborted)
       return Drop();
-    httplib::Request req;
+    httplib::Request& req = request_;
+    req = httplib::Request();
     httplib::Response res;
     if (ec == http::error::body_limit) {
-      ToHttplib(parser_->get(), stream_.socket(), false, req);
+      ToHttplib(parser_->get(), endpoints_, false, req);
       Run(service_.handlers.oversized, req, res);
       return Reply(res, false);
     }
@@ -123,21 +144,51 @@ class Session : public std::enable_shared_from_this<Session> {
       res.set_content("bad request", "text/plain");
       return Reply(res, false);
     }
-    ToHttplib(parser_->get(), stream_.socket(), true, req);
-    Run(service_.handlers.request, req, res);
+    ToHttplib(parser_->get(), endpoints_, true, req);
     ++served_;
-    Reply(res, parser_->get().keep_alive() && served_ < limits().maxRequestsPerConnection);
+    const bool keepAlive = parser_->get().keep_alive() && served_ < limits().maxRequestsPerConnection;
+    if (!service_.handlers.deferred) {
+      Run(service_.handlers.request, req, res);
+      return Reply(res, keepAlive);
+    }
+    // The connection reads nothing more until the reply is handed back and sent.
+    auto respond = [self = shared_from_this(), keepAlive](std::function<void(httplib::Response&)> fill) {
+      asio::post(self->stream_.get_executor(), [self, keepAlive, fill = std::move(fill)] {
+        httplib::Response reply;
+        try {
+          if (fill) fill(reply);
+        } catch (...) {
+          reply = ServerError();
+        }
+        Finish(reply);
+        self->Reply(reply, keepAlive);
+      });
+    };
+    try {
+      service_.handlers.deferred(req, std::move(respond));
+    } catch (...) {
+      Reply(ServerError(), keepAlive);
+    }
+  }
+
+  static httplib::Response ServerError() {
+    httplib::Response res;
+    res.status = 500;
+    res.set_content("server error", "text/plain");
+    return res;
+  }
+
+  static void Finish(httplib::Response& res) {
+    if (res.status == -1) res.status = 200;
   }
 
   static void Run(const HttpService::Handler& handler, const httplib::Request& req, httplib::Response& res) {
     try {
       if (handler) handler(req, res);
     } catch (...) {
-      res = httplib::Response();
-      res.status = 500;
-      res.set_content("server error", "text/plain");
+      res = ServerError();
     }
-    if (res.status == -1) res.status = 200;
+    Finish(res);
   }
 
   void Reply(const httplib::Response& res, bool keepAlive) {
@@ -179,9 +230,11 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   HttpService::Impl& service_;
+  const Endpoints endpoints_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
+  httplib::Request request_;  // the one under way, kept until its reply is handed back
   std::optional<http::response<http::string_body>> reply_;
   size_t served_ = 0;
   size_t drained_ = 0;

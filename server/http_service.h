@@ -18,7 +18,7 @@ struct HttpLimits {
   std::chrono::milliseconds readTimeout{5000};   // from a request's first byte to its last
   std::chrono::milliseconds idleTimeout{5000};   // a kept-alive connection waiting for its next request
   std::chrono::milliseconds writeTimeout{5000};  // to hand a reply to a reader that does not read
-  size_t maxRequestsPerConnection = 100;         // then the reply says "Connection: close"
+  size_t maxRequestsPerConnection = 10000;       // then the reply says "Connection: close"
   size_t maxConnections = 512;                   // open at once; a newer one is closed at accept
   size_t maxBodyBytes = 8192;                    // a longer body goes to the oversized handler
   size_t maxHeaderBytes = 8192;                  // request line and headers together
@@ -34,8 +34,15 @@ class HttpService {
   // connection limit); the reason is plain ASCII, the request text is the caller's to escape.
   using Refusal = std::function<void(const std::string& remote, const std::string& reason)>;
 
+  // Hands a request's reply back: once, from any thread. `fill` writes the reply on a service
+  // thread (it may block that thread), then the connection sends it.
+  using Respond = std::function<void(std::function<void(httplib::Response&)> fill)>;
+  // Answers a request now or later through respond; the request stays valid until then.
+  using DeferredHandler = std::function<void(const httplib::Request&, Respond respond)>;
+
   struct Handlers {
     Handler request;
+    DeferredHandler deferred;  // when set, answers requests in place of `request`
     Handler oversized;  // a body over maxBodyBytes: the request without its body
     Refusal refused;
     std::function<void()> tick;  // about once a second, on a service thread

@@ -1,4 +1,5 @@
 // gym-server: the reference game server. See docs/server.md.
+#include <malloc.h>
 #include <pthread.h>
 
 #include <csignal>
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
   }
 
   engine::log::Configure(engine::log::Level::Info);
+  // Each request allocates and frees a few kilobytes on its thread; without a fixed trim
+  // threshold the allocator hands the top of each thread's heap back to the kernel (a madvise
+  // call) almost once a request.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   google::protobuf::SetLogHandler(&ProtobufLogToDebug);  // before any server thread runs
   // Signals go to this thread alone (blocked before any server thread exists, which inherit
   // the mask), so sigwait below sees them and the server stops cleanly.

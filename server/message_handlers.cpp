@@ -1,6 +1,7 @@
 #include "server/message_handlers.h"
 
 #include <charconv>
+#include <future>
 #include <optional>
 
 #include "net/message_envelope.h"
@@ -27,54 +28,68 @@ MessageReply Refuse(std::string reason) { return {false, {}, std::move(reason)};
 
 }  // namespace
 
-protobuf::Login AnswerLogin(const protobuf::Login& request, ReplyContext& context) {
+protobuf::Login LoginReply(const std::optional<std::string>& installTime, const ServerConfig& config) {
   protobuf::Login reply;
-  const std::optional<std::string> installTime = context.records.RecordLogin(
-      {request.clientid(), request.appid(), request.version(), context.playerId}, context.nowText);
   if (!installTime) {
     reply.set_err(1);
     return reply;
   }
   reply.set_firstlogintime(*installTime);
   reply.set_err(0);
-  reply.set_difficulty(context.config.difficulty);
-  reply.set_difratio(context.config.difRatio);
+  reply.set_difficulty(config.difficulty);
+  reply.set_difratio(config.difRatio);
   return reply;
 }
 
-protobuf::SendEvent AnswerEvent(const protobuf::SendEvent& request, ReplyContext& context) {
+protobuf::SendEvent EventReply(const std::string& eventName, bool allowed) {
   protobuf::SendEvent reply;
-  const bool allowed = IsEventAllowed(context.config, request.eventname());
-  context.records.RecordEvent(request.clientid(), request.eventname(), allowed, context.nowText);
-  reply.set_eventname(request.eventname());
+  reply.set_eventname(eventName);
   reply.set_eventstatus(allowed ? 1 : 0);
   reply.set_err(0);
   return reply;
 }
 
-MessageReply AnswerMessageForm(const httplib::Params& form, const ServerConfig& config, ServerRecords& records,
-                               const std::string& nowText) {
+void AnswerMessageFormLater(const httplib::Params& form, const ServerConfig& config, ServerRecords& records,
+                            std::string nowText, std::function<void(MessageReply)> done) {
   const std::string* idText = FormValue(form, "messageID");
   const std::string* envelope = FormValue(form, "messageData");
-  if (!idText || !envelope) return Refuse("the form lacks messageID or messageData");
+  if (!idText || !envelope) return done(Refuse("the form lacks messageID or messageData"));
   const std::optional<int32_t> messageId = ParseMessageId(*idText);
-  if (!messageId) return Refuse("messageID is not a number");
+  if (!messageId) return done(Refuse("messageID is not a number"));
   const bool login = *messageId == static_cast<int32_t>(PHPMessageType::LOGINDATA);
   if (!login && *messageId != static_cast<int32_t>(PHPMessageType::SENDEVENT))
-    return Refuse("unknown message id " + std::to_string(*messageId));
+    return done(Refuse("unknown message id " + std::to_string(*messageId)));
 
   // The empty envelope is the empty message: every field at its default.
   std::optional<Bytes> bytes = envelope->empty() ? Bytes{} : OpenEnvelope(*envelope, config.messageKey);
-  if (!bytes) return Refuse("messageData is not a message envelope");
+  if (!bytes) return done(Refuse("messageData is not a message envelope"));
 
   const std::string* playerId = FormValue(form, "playerID");
-  ReplyContext context{config, records, nowText, playerId ? *playerId : std::string()};
   if (login) {
     protobuf::Login request;
-    if (!ParseMessage(*bytes, request)) return Refuse("messageData is not a Login message");
-    return {true, SealEnvelope(AnswerLogin(request, context), config.messageKey), {}};
+    if (!ParseMessage(*bytes, request)) return done(Refuse("messageData is not a Login message"));
+    ServerRecords::Login record{request.clientid(), request.appid(), request.version(),
+                                playerId ? *playerId : std::string()};
+    return records.RecordLoginLater(
+        std::move(record), std::move(nowText),
+        [&config, done = std::move(done)](std::optional<std::string> installTime) {
+          done({true, SealEnvelope(LoginReply(installTime, config), config.messageKey), {}});
+        });
   }
   protobuf::SendEvent request;
-  if (!ParseMessage(*bytes, request)) return Refuse("messageData is not a SendEvent message");
-  return {true, SealEnvelope(AnswerEvent(request, context), config.messageKey), {}};
+  if (!ParseMessage(*bytes, request)) return done(Refuse("messageData is not a SendEvent message"));
+  const bool allowed = IsEventAllowed(config, request.eventname());
+  // The reply does not depend on the journal: a failed write is logged by the records.
+  records.RecordEventLater(request.clientid(), request.eventname(), allowed, std::move(nowText),
+                           [&config, name = request.eventname(), allowed, done = std::move(done)](bool) {
+                             done({true, SealEnvelope(EventReply(name, allowed), config.messageKey), {}});
+                           });
+}
+
+MessageReply AnswerMessageForm(const httplib::Params& form, const ServerConfig& config, ServerRecords& records,
+                               const std::string& nowText) {
+  std::promise<MessageReply> reply;
+  auto future = reply.get_future();
+  AnswerMessageFormLater(form, config, records, nowText, [&reply](MessageReply r) { reply.set_value(std::move(r)); });
+  return future.get();
 }

@@ -1,7 +1,9 @@
 // server_soak: the reference server under load on loopback, as scripts/server_soak.sh runs it.
 // Holds some connections half sent for the whole run, times logins meanwhile, then has many
-// clients each open a new connection for every login for a fixed time, and counts every
-// failure by kind (refused, reset, timed out, wrong status). Only ever talks to 127.0.0.1.
+// clients log in for a fixed time, each opening a new connection for every login or (with
+// --keep-alive) keeping one connection for as long as the server does, and counts every
+// failure by kind (refused, reset, timed out, wrong status) and the latency percentiles of the
+// answered ones. Only ever talks to 127.0.0.1.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -47,13 +51,86 @@ int Connect(int port) {
   return fd;
 }
 
-std::string LoginRequest(const std::string& key, const std::string& clientId) {
+std::string LoginRequest(const std::string& key, const std::string& clientId, bool keepAlive = false) {
   protobuf::Login login;
   login.set_appid("com.gym.idle");
   login.set_clientid(clientId);
   const std::string body = "playerID=&messageID=2001&messageData=" + SealEnvelope(login, key);
   return "POST /api/sendMessage HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-         "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+         "Content-Length: " + std::to_string(body.size()) + (keepAlive ? "" : "\r\nConnection: close") + "\r\n\r\n" +
+         body;
+}
+
+bool HeaderSays(const std::string& head, const std::string& nameColon, const std::string& value) {
+  std::string lower(head.size(), ' ');
+  std::transform(head.begin(), head.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const size_t at = lower.find("\r\n" + nameColon);
+  if (at == std::string::npos) return false;
+  const size_t start = lower.find_first_not_of(' ', at + 2 + nameColon.size());
+  return start != std::string::npos && lower.compare(start, value.size(), value) == 0;
+}
+
+// A client that keeps its connection: one login after another, a new connection only when the
+// server closes the old one (it says so after some requests) or the previous one failed.
+class KeptAliveClient {
+ public:
+  KeptAliveClient(int port, std::string request) : port_(port), request_(std::move(request)) {}
+  ~KeptAliveClient() { Disconnect(); }
+
+  // One login; empty when it got a 200.
+  std::string Login() {
+    if (fd_ < 0 && (fd_ = Connect(port_)) < 0) return std::string("connect: ") + std::strerror(errno);
+    if (send(fd_, request_.data(), request_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request_.size()))
+      return Fail(std::string("send: ") + std::strerror(errno));
+    const auto end = Clock::now() + 5s;
+    size_t headEnd = std::string::npos, length = 0;
+    for (;;) {
+      if (headEnd == std::string::npos && (headEnd = reply_.find("\r\n\r\n")) != std::string::npos) {
+        const std::string head = reply_.substr(0, headEnd);
+        const size_t at = head.find("Content-Length:");
+        length = at == std::string::npos ? 0 : std::stoul(head.substr(at + 15));
+        closes_ = HeaderSays(head, "connection:", "close");
+        status_ = head.substr(0, head.find('\r'));
+      }
+      if (headEnd != std::string::npos && reply_.size() >= headEnd + 4 + length) break;
+      pollfd p{fd_, POLLIN, 0};
+      const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+      if (left <= 0 || poll(&p, 1, left) <= 0) return Fail("timeout");
+      char buffer[4096];
+      const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+      if (n < 0) return Fail(std::string("recv: ") + std::strerror(errno));
+      if (n == 0) return Fail("closed before the reply");
+      reply_.append(buffer, static_cast<size_t>(n));
+    }
+    reply_.erase(0, headEnd + 4 + length);
+    if (closes_) Disconnect();
+    return status_.rfind("HTTP/1.1 200", 0) == 0 ? std::string() : "status: " + status_;
+  }
+
+ private:
+  std::string Fail(std::string why) {
+    Disconnect();
+    return why;
+  }
+  void Disconnect() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    reply_.clear();
+  }
+
+  int port_;
+  std::string request_;
+  int fd_ = -1;
+  std::string reply_;  // bytes received and not yet taken as a reply
+  std::string status_;
+  bool closes_ = false;
+};
+
+// Latencies in microseconds: the nearest-rank percentile.
+float Percentile(const std::vector<float>& sorted, double share) {
+  if (sorted.empty()) return 0.0f;
+  const size_t rank = static_cast<size_t>(std::ceil(share * static_cast<double>(sorted.size())));
+  return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
 }
 
 // One login on a connection of its own; empty when it got a 200 and a clean close.
@@ -111,7 +188,9 @@ int main(int argc, char** argv) {
   int port = 0, clients = 100, seconds = 60, halfOpen = 50;
   std::string key = "K4827_tavro_secretwork";
   app.add_option("--port", port, "the server's port on 127.0.0.1")->required()->check(CLI::Range(1, 65535));
-  app.add_option("--clients", clients, "clients opening a new connection per login")->check(CLI::Range(1, 1000));
+  bool keepAlive = false;
+  app.add_option("--clients", clients, "clients logging in all along")->check(CLI::Range(1, 1000));
+  app.add_flag("--keep-alive", keepAlive, "clients keep their connection (else a new one per login)");
   app.add_option("--seconds", seconds, "how long they run")->check(CLI::Range(1, 3600));
   app.add_option("--half-open", halfOpen, "connections held half sent all along")->check(CLI::Range(0, 1000));
   app.add_option("--key", key, "the server's message key");
@@ -144,18 +223,21 @@ int main(int argc, char** argv) {
 
   const long long overflowsBefore = ProcCounter("/proc/net/netstat", "TcpExt", "ListenOverflows");
   const long long resetsBefore = ProcCounter("/proc/net/snmp", "Tcp", "OutRsts");
-  std::atomic<long long> ok{0};
   std::mutex mutex;
   std::map<std::string, long long> failures;
   const auto end = Clock::now() + std::chrono::seconds(seconds);
+  std::vector<std::vector<float>> latencyOf(static_cast<size_t>(clients));  // microseconds, per client
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
-      const std::string request = LoginRequest(key, "soak-" + std::to_string(c));
-      while (Clock::now() < end) {
-        const std::string outcome = LoginOnce(port, request);
+      const std::string id = "soak-" + std::to_string(c);
+      KeptAliveClient kept(port, LoginRequest(key, id, true));
+      const std::string request = LoginRequest(key, id);
+      std::vector<float>& mine = latencyOf[static_cast<size_t>(c)];
+      for (auto start = Clock::now(); start < end; start = Clock::now()) {
+        const std::string outcome = keepAlive ? kept.Login() : LoginOnce(port, request);
         if (outcome.empty()) {
-          ++ok;
+          mine.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
           continue;
         }
         std::lock_guard lock(mutex);
@@ -166,10 +248,16 @@ int main(int argc, char** argv) {
   for (std::thread& thread : threads) thread.join();
   for (const int fd : held) close(fd);
 
+  std::vector<float> all;
+  for (const auto& mine : latencyOf) all.insert(all.end(), mine.begin(), mine.end());
+  std::sort(all.begin(), all.end());
+  const auto ok = static_cast<long long>(all.size());
   long long failed = 0;
   for (const auto& [what, count] : failures) failed += count;
-  std::cout << clients << " clients, " << seconds << " s, a new connection per login: " << ok << " answered ("
-            << ok / seconds << "/s), " << failed << " failed\n";
+  std::cout << clients << " clients, " << seconds << " s, " << (keepAlive ? "kept-alive connections" : "a new connection per login")
+            << ": " << ok << " answered (" << ok / seconds << "/s), " << failed << " failed\n";
+  std::printf("  latency: p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, max %.2f ms\n", Percentile(all, 0.5) / 1000.0,
+              Percentile(all, 0.99) / 1000.0, Percentile(all, 0.999) / 1000.0, Percentile(all, 1.0) / 1000.0);
   for (const auto& [what, count] : failures) std::cout << "  " << what << ": " << count << "\n";
   std::cout << "system-wide during the run: ListenOverflows +"
             << ProcCounter("/proc/net/netstat", "TcpExt", "ListenOverflows") - overflowsBefore << ", OutRsts +"

@@ -126,6 +126,9 @@ bool Settings::Validate(std::string* error) const {
       case SettingKind::Flag:
         if (!ReadBool(value)) need = "true or false";
         break;
+      case SettingKind::FrameRate:
+        if (value != "60" && value != "30") need = "60 or 30";
+        break;
       case SettingKind::Seconds:
       case SettingKind::TimeoutSeconds: {
         const std::optional<double> seconds = ReadDouble(value);

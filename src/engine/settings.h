@@ -16,6 +16,7 @@ enum class SettingKind {
   Flag,            // true/false/1/0
   Seconds,         // a number of seconds, 0 to kMaxSettingSeconds
   TimeoutSeconds,  // a number of seconds, more than 0 up to kMaxSettingSeconds (0 would mean never)
+  FrameRate,       // frames a second: 60 or 30
 };
 inline constexpr double kMaxSettingSeconds = 3600.0;
 

@@ -169,6 +169,9 @@ TEST(SettingsValidate, EveryValueMustReadAsItsKind) {
       {"http.connect_timeout_s", "inf", false},  {"http.connect_timeout_s", "3600.5", false},
       {"headless.network_wait_s", "0", true},    {"headless.network_wait_s", "soon", false},
       {"app.version", "anything at all", true},
+      {"window.frame_rate", "30", true},         {"window.frame_rate", "60", true},
+      {"window.frame_rate", "45", false},        {"window.frame_rate", "60.0", false},
+      {"window.idle_after_s", "0", true},        {"window.idle_after_s", "-5", false},
   };
   for (const Case& c : cases) {
     engine::Settings settings;

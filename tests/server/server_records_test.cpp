@@ -4,7 +4,11 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "server/server_records.h"
 
@@ -65,6 +69,58 @@ TEST_F(RecordsTest, TheJournalKeepsTheNewestEvents) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(oldest, 0)), "e10");  // e10 < e7 as text
   sqlite3_finalize(oldest);
   sqlite3_close(db);
+}
+
+// Writes from many threads at once land in shared groups: every login is counted once, each
+// client keeps the install time of its first login, and the caps hold at the end of each group.
+TEST_F(RecordsTest, WritesFromManyThreadsAreEachCountedAndTheCapsHold) {
+  struct Case {
+    int64_t maxClients, maxEvents;
+    int threads, perThread;
+  };
+  for (const Case& c : {Case{1000, 1000, 8, 60}, Case{5, 7, 8, 60}}) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    auto records = Open({c.maxClients, c.maxEvents});
+    std::atomic<int> answered{0}, failed{0};
+    auto tally = [&](bool ok) {
+      ++answered;
+      if (!ok) ++failed;
+    };
+    auto own = [](int t) { return std::string("t").append(std::to_string(t)); };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < c.threads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < c.perThread; ++i) {
+          records->RecordLoginLater({"shared", "", "", ""}, At(59), [&](std::optional<std::string> time) { tally(time.has_value()); });
+          records->RecordLoginLater({own(t), "", "", ""}, At(t), [&](std::optional<std::string> time) { tally(time.has_value()); });
+          records->RecordEventLater("device", "e", true, At(t), tally);
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    records->Flush();
+    EXPECT_EQ(answered, 3 * c.threads * c.perThread);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(records->EventCount(), std::min<int64_t>(c.maxEvents, c.threads * c.perThread));
+    EXPECT_LE(records->ClientCount(), c.maxClients);
+    if (c.maxClients >= c.threads + 1) {
+      EXPECT_EQ(records->LoginCount("shared"), c.threads * c.perThread);
+      for (int t = 0; t < c.threads; ++t) {
+        EXPECT_EQ(records->LoginCount(own(t)), c.perThread);
+        EXPECT_EQ(records->RecordLogin({own(t), "", "", ""}, At(59)), At(t));  // its first login's time
+      }
+    }
+    records.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM clients", -1, &count, nullptr);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_LE(sqlite3_column_int64(count, 0), c.maxClients);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+  }
 }
 
 TEST_F(RecordsTest, RecordsOfAnOlderServerWithoutTheLastLoginTimeOpen) {

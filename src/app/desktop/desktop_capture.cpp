@@ -4,8 +4,10 @@
 //
 // A measured frame is split in three: simulate (the game's frame), submit (reading the trees
 // and handing the draws to GL, where a software renderer also shades vertices and sorts
-// triangles) and raster (presenting and waiting until every pixel is drawn).
+// triangles) and raster (presenting and waiting until every pixel is drawn). Beside the wall
+// time, the process's CPU time per frame: a software renderer's raster threads count there.
 #include <SDL.h>
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -32,6 +34,13 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of every thread of the process so far, in milliseconds.
+double ProcessCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // The window, the session and the renderer of a capture run; false after printing why not.
@@ -127,10 +136,11 @@ int RunFrameStats(const CommandLine& cl, HostSetup& setup) {
   }
 
   const int measured = *cl.frameStats;
-  std::vector<double> total, simulate, submit, raster;
+  std::vector<double> total, simulate, submit, raster, cpu;
   total.reserve(measured);
   for (int i = 0; i < measured; ++i, ++frame) {
     auto start = Clock::now();
+    const double cpuStart = ProcessCpuMilliseconds();
     DrainEvents();
     clicks.PressDue(frame, [&run](const std::string& control) { return run.session->PressControl(control); });
     const engine::Vec2 pixels = run.window.DrawableSize();
@@ -146,6 +156,7 @@ int RunFrameStats(const CommandLine& cl, HostSetup& setup) {
     glFinish();
     raster.push_back(MillisecondsSince(rasterStart));
     total.push_back(MillisecondsSince(start));
+    cpu.push_back(ProcessCpuMilliseconds() - cpuStart);
   }
   run.session->Quit();
 
@@ -157,6 +168,7 @@ int RunFrameStats(const CommandLine& cl, HostSetup& setup) {
   std::cout << "  simulate " << DescribeFrameTimes(Summarize(simulate)) << "\n";
   std::cout << "  submit   " << DescribeFrameTimes(Summarize(submit)) << "\n";
   std::cout << "  raster   " << DescribeFrameTimes(Summarize(raster)) << "\n";
+  std::cout << "  cpu      " << DescribeFrameTimes(Summarize(cpu)) << " (all threads)\n";
   return 0;
 }
 

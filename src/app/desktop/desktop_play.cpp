@@ -1,6 +1,7 @@
 // Playing in the window. Each frame: window events become the engine's input, the game steps by
-// the real time that passed, the frame is drawn, and the loop waits for the display (vsync) or
-// sleeps to at most 60 frames a second, so an idle gym does not keep a core busy.
+// the real time that passed, the frame is drawn, and the loop waits for the display (vsync) and
+// sleeps to the frame rate of FramePacing (60 or 30 a second, 30 after a while without input),
+// so an idle gym does not keep a core busy.
 //
 // Minimising the window, hiding it, losing the focus or the app going to the background pause
 // the game (the pause notification, and no stepping); coming back resumes it, without counting
@@ -20,6 +21,7 @@
 #include "app/desktop/desktop_input.h"
 #include "app/desktop/desktop_modes.h"
 #include "app/desktop/desktop_window.h"
+#include "app/desktop/frame_pacing.h"
 #include "app/desktop/frame_renderer.h"
 #include "app/desktop/frame_stats.h"
 #include "app/desktop/portrait_fit.h"
@@ -35,7 +37,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kFrameCap = 1.0 / 60.0;       // seconds; the shortest frame when vsync is off
 constexpr double kPausedRedraw = 0.1;          // seconds between redraws of a paused, visible game
 constexpr size_t kOverlayFrames = 120;         // frames the frame-time overlay summarises
 
@@ -54,11 +55,12 @@ struct WindowState {
 
 class PlayLoop {
  public:
-  PlayLoop(DesktopWindow& window, SceneSwitcher& scenes, FrameRenderer& renderer)
-      : window_(window), scenes_(scenes), renderer_(renderer) {}
+  PlayLoop(DesktopWindow& window, SceneSwitcher& scenes, FrameRenderer& renderer, FramePacing pacing)
+      : window_(window), scenes_(scenes), renderer_(renderer), pacing_(pacing) {}
 
   void Run() {
     auto last = Clock::now();
+    lastInput_ = last;
     bool wasPaused = false;
     while (state_.running) {
       auto frameStart = Clock::now();
@@ -92,8 +94,10 @@ class PlayLoop {
       RecordFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
       window_.Swap();
 
+      const double sinceInput = std::chrono::duration<double>(Clock::now() - lastInput_).count();
+      const double frameCap = 1.0 / TargetFrameRate(pacing_, sinceInput);  // seconds, the shortest frame
       double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
-      if (spent < kFrameCap) SDL_Delay(static_cast<Uint32>((kFrameCap - spent) * 1000.0));
+      if (spent < frameCap) SDL_Delay(static_cast<Uint32>((frameCap - spent) * 1000.0));
     }
     scenes_.current().Quit();
   }
@@ -150,6 +154,7 @@ class PlayLoop {
   void PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      if (IsPlayerInput(e.type)) lastInput_ = Clock::now();
       switch (e.type) {
         case SDL_QUIT: state_.running = false; break;
         case SDL_APP_WILLENTERBACKGROUND: state_.background = true; break;
@@ -198,9 +203,21 @@ class PlayLoop {
     }
   }
 
+  static bool IsPlayerInput(Uint32 type) {
+    switch (type) {
+      case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+      case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP: case SDL_KEYDOWN:
+        return true;
+      default:
+        return false;
+    }
+  }
+
   DesktopWindow& window_;
   SceneSwitcher& scenes_;
   FrameRenderer& renderer_;
+  const FramePacing pacing_;
+  Clock::time_point lastInput_;  // of the last tap, click, key or pointer move
   WindowState state_;
   PointerFeed pointer_;
   TouchTracker touches_;
@@ -242,7 +259,7 @@ int RunPlay(const CommandLine& cl, HostSetup& setup) {
     std::cerr << "gym: " << error << "\n";
     return 1;
   }
-  PlayLoop(window, scenes, renderer).Run();
+  PlayLoop(window, scenes, renderer, FramePacingFromSettings(setup.settings)).Run();
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +20,10 @@ DesktopWindow::~DesktopWindow() {
 }
 
 bool DesktopWindow::Open(const WindowOptions& options, std::string* error) {
+  // Mesa's software renderer starts a raster thread for every core. For a picture this size,
+  // waking that many each frame costs more CPU than they save; unless the user chose a count,
+  // two. Read when the first GL context is made; other drivers ignore it.
+  setenv("LP_NUM_THREADS", "2", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
     return false;

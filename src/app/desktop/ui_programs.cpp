@@ -1,5 +1,8 @@
 #include "app/desktop/ui_programs.h"
 
+#include <iterator>
+#include <utility>
+
 namespace desktop {
 
 namespace {
@@ -21,7 +24,7 @@ layout(location = 5) in vec4 aFill;
 layout(location = 6) in vec4 aUvRect;
 layout(location = 7) in float aHole;
 uniform vec2 uScreen;
-out vec2 vLocal;
+noperspective out vec2 vLocal;
 flat out vec4 vColor;
 flat out vec2 vRect;
 flat out vec4 vShape;
@@ -41,7 +44,7 @@ void main() {
 )";
 
 const char* kFragment = R"(
-in vec2 vLocal;
+noperspective in vec2 vLocal;
 flat in vec4 vColor;
 flat in vec2 vRect;
 flat in vec4 vShape;
@@ -52,12 +55,20 @@ uniform sampler2D uTexture;
 uniform float uTime;
 out vec4 outColor;
 
+// Light from above, a darker lip along the bottom.
+float Bevel(vec2 px) {
+  float lip = max(3.0, vRect.y * 0.09);
+  return (0.94 + 0.12 * vLocal.y) * mix(0.78, 1.0, clamp(px.y - lip + 0.5, 0.0, 1.0)) *
+         (1.0 + 0.1 * clamp(px.y - (vRect.y - lip * 1.5), 0.0, 1.0));
+}
+
 float RoundBox(vec2 p, vec2 halfSize, float r) {
   vec2 q = abs(p) - halfSize + r;
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
 void main() {
+#if !INTERIOR
   float amount = vFill.y;
   bool fromStart = vFill.z < 0.5;
   bool outside = (vFill.x > 0.5 && vFill.x < 1.5 && (fromStart ? vLocal.x > amount : vLocal.x < 1.0 - amount)) ||
@@ -72,6 +83,7 @@ void main() {
   outside = amount < 1.0 && turn > amount;
 #endif
   if (outside) discard;
+#endif
 
   vec2 px = vLocal * vRect;
   vec2 halfSize = vRect * 0.5;
@@ -83,6 +95,11 @@ void main() {
 #elif TEXTURED
   float alpha = 1.0;
   float shade = 1.0;
+#elif INTERIOR
+  // Far enough inside the edge, the corners and the border that all three leave it as it is.
+  float alpha = 1.0;
+  float shade = 1.0;
+  shade *= mix(1.0, Bevel(px), vShape.z);
 #else
   // The shape's distance (pixels, negative inside): a rounded box, or an ellipse, less a hole.
   float box = RoundBox(centred, halfSize, min(vShape.x, min(halfSize.x, halfSize.y)));
@@ -93,11 +110,7 @@ void main() {
   float border = vShape.y;
   alpha *= border < 0.0 ? clamp(-border + dist + 0.5, 0.0, 1.0) : 1.0;
   float shade = border > 0.0 ? mix(0.78, 1.0, clamp(-dist - border + 0.5, 0.0, 1.0)) : 1.0;
-  // A bevel: light from above, a darker lip along the bottom.
-  float lip = max(3.0, vRect.y * 0.09);
-  float bevel = (0.94 + 0.12 * vLocal.y) * mix(0.78, 1.0, clamp(px.y - lip + 0.5, 0.0, 1.0)) *
-                (1.0 + 0.1 * clamp(px.y - (vRect.y - lip * 1.5), 0.0, 1.0));
-  shade *= mix(1.0, bevel, vShape.z);
+  shade *= mix(1.0, Bevel(px), vShape.z);
 #endif
 #if TEXTURED
   vec4 color = vColor * texture(uTexture, mix(vUvRect.xy, vUvRect.zw, vLocal));
@@ -105,26 +118,48 @@ void main() {
   vec4 color = vColor;
 #endif
   float a = color.a * alpha;
+#if !INTERIOR
   if (a <= 0.002) discard;
+#endif
+#if SHINE
   // The moving shine: a light band sweeping across, as fast as the material's "_MoveSpeed".
   float along = (px.x + px.y * 0.6) / (vRect.x + vRect.y * 0.6);
   float at = fract(uTime * vFill.w * 0.045) * 1.8 - 0.4;
   float band = vFill.w > 0.0 ? 1.0 - smoothstep(0.0, 0.05, abs(along - at)) : 0.0;
   outColor = vec4(min(color.rgb * shade + vec3(0.32 * band), vec3(1.0)), a);
+#else
+  outColor = vec4(min(color.rgb * shade, vec3(1.0)), a);
+#endif
 }
 )";
 
 }  // namespace
 
 bool UiPrograms::Init(std::string* error) {
-  // In the order of UiProgram.
-  const char* defines[] = {"#define TEXTURED 0\n#define ROUND_FILL 0\n#define EDGE_GLOW 0\n",
-                           "#define TEXTURED 1\n#define ROUND_FILL 0\n#define EDGE_GLOW 0\n",
-                           "#define TEXTURED 0\n#define ROUND_FILL 1\n#define EDGE_GLOW 0\n",
-                           "#define TEXTURED 0\n#define ROUND_FILL 0\n#define EDGE_GLOW 1\n"};
+  // In the order of UiProgram: what each program computes.
+  struct Features {
+    bool textured, roundFill, edgeGlow, interior, shine;
+  };
+  static constexpr Features kPrograms[] = {
+      {false, false, false, false, false},  // Shape
+      {true, false, false, false, false},   // Textured
+      {false, true, false, false, true},    // RoundFill
+      {false, false, true, false, true},    // EdgeGlow
+      {false, false, false, true, false},   // Interior
+      {false, false, false, false, true},   // ShapeShine
+      {true, false, false, false, true},    // TexturedShine
+      {false, false, false, true, true},    // InteriorShine
+  };
+  static_assert(std::size(kPrograms) == static_cast<size_t>(UiProgram::Count));
   for (size_t i = 0; i < programs_.size(); ++i) {
+    const Features& f = kPrograms[i];
+    std::string defines;
+    for (const auto& [name, on] : {std::pair{"TEXTURED", f.textured}, std::pair{"ROUND_FILL", f.roundFill},
+                                   std::pair{"EDGE_GLOW", f.edgeGlow}, std::pair{"INTERIOR", f.interior},
+                                   std::pair{"SHINE", f.shine}})
+      defines += std::string("#define ") + name + (on ? " 1\n" : " 0\n");
     programs_[i] = std::make_unique<GlProgram>();
-    if (!programs_[i]->Build("ui", kVertex, std::string(defines[i]) + kFragment, error)) return false;
+    if (!programs_[i]->Build("ui", kVertex, defines + kFragment, error)) return false;
   }
   return true;
 }

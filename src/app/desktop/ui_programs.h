@@ -4,7 +4,10 @@
 // each straight-line code whose per-quad values select what it shows: one for shapes (rounded
 // rects, ellipses, rings, with bevels, borders, fills along x or y and the moving shine), one
 // for what samples the atlas (pictures and texts), and two for the rare costly cases: a round
-// fill (an angle per pixel) and the edge glow of screen effects.
+// fill (an angle per pixel) and the edge glow of screen effects. A large shape's inner rect,
+// where it covers every pixel whole and no border shades it, has a short program of its own:
+// only the bevel and the shine are left to work out there. The moving shine costs every pixel
+// its share, so the few images that shine have programs of their own.
 #include <array>
 #include <memory>
 #include <string>
@@ -13,7 +16,17 @@
 
 namespace desktop {
 
-enum class UiProgram { Shape, Textured, RoundFill, EdgeGlow, Count };
+enum class UiProgram { Shape, Textured, RoundFill, EdgeGlow, Interior, ShapeShine, TexturedShine, InteriorShine, Count };
+
+// The same program with the moving shine (RoundFill and EdgeGlow always have it).
+inline UiProgram Shining(UiProgram program) {
+  switch (program) {
+    case UiProgram::Shape: return UiProgram::ShapeShine;
+    case UiProgram::Textured: return UiProgram::TexturedShine;
+    case UiProgram::Interior: return UiProgram::InteriorShine;
+    default: return program;
+  }
+}
 
 class UiPrograms {
  public:

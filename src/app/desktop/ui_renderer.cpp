@@ -119,7 +119,8 @@ bool UiRenderer::Init(const std::string& contentRoot, std::string* error) {
   return true;
 }
 
-void UiRenderer::AddQuad(UiProgram program, const Vec2 corners[4], const Vertex& style, const AtlasRegion& region) {
+void UiRenderer::AddQuad(UiProgram program, const Vec2 corners[4], const Vertex& style, const AtlasRegion& region,
+                         const Vec2* local) {
   const size_t quad = vertices_.size() / 4;
   if (ranges_.empty() || ranges_.back().program != program) ranges_.push_back(Range{program, quad, 0});
   ++ranges_.back().quads;
@@ -128,9 +129,53 @@ void UiRenderer::AddQuad(UiProgram program, const Vec2 corners[4], const Vertex&
   v.uvRect = Vec4(region.uvMin, region.uvMax);
   for (int i = 0; i < 4; ++i) {
     v.position = corners[i];
-    v.local = kLocal[i];
+    v.local = local ? local[i] : kLocal[i];
     vertices_.push_back(v);
   }
+}
+
+// Most of the screen's shape pixels lie well inside their shape (the panels, the dimming behind
+// a popup), where the distance to the edge, the corners and the border change nothing; the
+// software renderer would still work them out at every one of those pixels.
+void UiRenderer::AddShape(const Vec2 corners[4], const Vertex& style, const AtlasRegion& region) {
+  constexpr float kLeastInterior = 3000.0f;  // pixels of inner rect that pay for four more quads
+  const Vec2 rect = style.rectPixels;
+  const float radius = std::clamp(style.shape.x, 0.0f, 0.5f * std::min(rect.x, rect.y));
+  const float inset = radius + std::max(style.shape.y, 0.0f) + 1.0f;  // pixels from every edge
+  // Ellipses, rings, fills and edge-only borders leave the inside to the per-pixel shape, and
+  // the inner program never leaves a pixel out (the full one does below 0.002 opacity).
+  const bool rectangular = style.shape.w == 0.0f && style.hole == kNoHole && style.fill.x == 0.0f &&
+                           style.shape.y >= 0.0f && style.color.a > 0.002f;
+  const Vec2 inner = rect - Vec2(2.0f * inset);
+  const bool shines = style.fill.w > 0.0f;
+  const UiProgram edge = shines ? UiProgram::ShapeShine : UiProgram::Shape;
+  const UiProgram inside = shines ? UiProgram::InteriorShine : UiProgram::Interior;
+  if (!rectangular || inner.x <= 0.0f || inner.y <= 0.0f || inner.x * inner.y < kLeastInterior)
+    return AddQuad(edge, corners, style, region);
+
+  // A 4 × 4 grid of points over the quad (a parallelogram); its own corners are kept as given.
+  const float u[4] = {0.0f, inset / rect.x, 1.0f - inset / rect.x, 1.0f};
+  const float v[4] = {0.0f, inset / rect.y, 1.0f - inset / rect.y, 1.0f};
+  auto point = [&](int i, int j) {
+    if ((i == 0 || i == 3) && (j == 0 || j == 3)) return corners[i == 0 ? (j == 0 ? 0 : 3) : (j == 0 ? 1 : 2)];
+    return corners[0] + (corners[1] - corners[0]) * u[i] + (corners[3] - corners[0]) * v[j];
+  };
+  auto add = [&](UiProgram program, int i0, int j0, int i1, int j1) {
+    const Vec2 at[4] = {point(i0, j0), point(i1, j0), point(i1, j1), point(i0, j1)};
+    const Vec2 local[4] = {{u[i0], v[j0]}, {u[i1], v[j0]}, {u[i1], v[j1]}, {u[i0], v[j1]}};
+    AddQuad(program, at, style, region, local);
+  };
+  auto rim = [&] {
+    add(edge, 0, 0, 3, 1);  // bottom, whole width
+    add(edge, 0, 2, 3, 3);  // top, whole width
+    add(edge, 0, 1, 1, 2);  // left, between them
+    add(edge, 2, 1, 3, 2);  // right
+  };
+  // The two parts do not overlap, so either may go first: continue the program drawn last.
+  const bool interiorFirst = !ranges_.empty() && ranges_.back().program == inside;
+  if (!interiorFirst) rim();
+  add(inside, 1, 1, 2, 2);
+  if (interiorFirst) rim();
 }
 
 void UiRenderer::Submit() {
@@ -255,7 +300,9 @@ void UiRenderer::DrawImage(const engine::GameObject& object, const Node& node) {
                       : fill == 3.0f                       ? UiProgram::RoundFill
                       : look.picture                       ? UiProgram::Textured
                                                            : UiProgram::Shape;
-  AddQuad(program, corners, style, look.picture ? atlas_.Region(sprite) : atlas_.White());
+  if (program == UiProgram::Shape) return AddShape(corners, style, atlas_.White());
+  AddQuad(shine > 0.0f ? Shining(program) : program, corners, style,
+          look.picture ? atlas_.Region(sprite) : atlas_.White());
 }
 
 void UiRenderer::DrawText(const engine::GameObject& object, const Node& node, float canvasScale) {

@@ -64,7 +64,11 @@ class UiRenderer {
     size_t firstQuad;
     size_t quads;
   };
-  void AddQuad(UiProgram program, const engine::Vec2 corners[4], const Vertex& style, const AtlasRegion& region);
+  // corners at local (0, 0), (1, 0), (1, 1), (0, 1) of the image's rect, or at `local`.
+  void AddQuad(UiProgram program, const engine::Vec2 corners[4], const Vertex& style, const AtlasRegion& region,
+               const engine::Vec2* local = nullptr);
+  // A shape: a large one as its rim around the inner rect that UiProgram::Interior fills.
+  void AddShape(const engine::Vec2 corners[4], const Vertex& style, const AtlasRegion& region);
   void Submit();
 
   UiPrograms programs_;
