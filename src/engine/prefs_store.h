@@ -56,10 +56,10 @@ std::unique_ptr<PreferencesStore> OpenSqlitePreferencesStore(const std::string& 
 struct SqliteStoreOptions {
   // Write-ahead log size, in pages, past which a background thread copies the log into the
   // database (the main thread never waits for it).
-  int checkpointPages = 8;
+  int checkpointPages = 32;
   // Write-ahead log size, in pages, past which Flush itself folds the log into the database and
   // empties it: the background copy fell behind (saves back to back) or the disk is full.
-  int walLimitPages = 32;
+  int walLimitPages = 1024;
   // Milliseconds a write or the open waits for another connection that holds the file (another
   // process running the game) before it gives up.
   int busyTimeoutMs = 2000;

@@ -54,11 +54,11 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
       if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
       // A full disk is often a full log: emptying it may be what makes the retry fit. (Not for
       // a file another process holds: that would wait for it a second time.)
-      if ((code & 0xff) == SQLITE_FULL) FoldLogIn();
+      if ((code & 0xff) == SQLITE_FULL) FoldLogIn(SQLITE_CHECKPOINT_TRUNCATE);
       return Failed(error, code);
     }
     MarkClean();
-    if (pagesInLog_ >= options_.walLimitPages) FoldLogIn();
+    if (pagesInLog_ >= options_.walLimitPages) FoldLogIn(SQLITE_CHECKPOINT_RESTART);
     if (failing_) log::Info("preferences store " + path_ + ": saving again");
     failing_ = false;
     problemForPlayer_.clear();
@@ -78,9 +78,9 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
 
   // Copies the whole log into the database and empties the file, on this thread: only when the
   // background copy has fallen behind, so the log stays in the order of a save's size.
-  void FoldLogIn() {
+  void FoldLogIn(int mode) {
     auto heldOff = checkpointer_->HoldOff();
-    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, mode, nullptr, nullptr);
     if (rc != SQLITE_OK && !foldFailing_) {
       log::Warn("preferences store " + path_ + ": log not folded in: " + sqlite::LastError(db_.get()));
     }
@@ -88,7 +88,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   }
 
   void Open() {
-    const char* vfs = options_.vfs;
+    const char* vfs = sqlite::StoreVfs(options_.vfs);
     sqlite::OpenedFile file = sqlite::OpenStoreFile(path_, options_.busyTimeoutMs, vfs);
     if (file.state == sqlite::FileState::NotAStore) {
       std::string moveError;
