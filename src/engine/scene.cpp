@@ -17,6 +17,7 @@ Scene::~Scene() {
     if (c) c->OnDestroy();
   components_.clear();
   unstarted_.clear();
+  inactive_.clear();
   roots_.clear();
 }
 
@@ -69,36 +70,37 @@ void Scene::Register(Component* component) {
   components_.push_back(component);
   updating_.push_back(component);
   fixedUpdating_.push_back(component);
-  unstarted_.push_back({component, false});
+  unstarted_.push_back({component, registrations_++});
   startCheckNeeded_ = true;
 }
 
 void Scene::StartPending() {
   // Only components that have not started are looked at, and only after something could have
-  // changed for them; one on an inactive object waits for an activation. Most waiting ones sit
-  // on hidden screens: while no object was activated or moved, their objects are still inactive,
-  // and only the new ones and those waiting for their enabled flag need a look.
+  // changed for them. Most waiting ones sit on hidden screens: while no object was activated or
+  // moved, their objects are still inactive, and only the new ones and those waiting to be
+  // enabled need a look.
   if (!startCheckNeeded_) return;
   startCheckNeeded_ = false;
-  const bool hierarchyChanged = hierarchyChanged_;
-  hierarchyChanged_ = false;
   std::vector<Unstarted> waiting;
   waiting.swap(unstarted_);
-  unstarted_.reserve(waiting.size());
+  if (hierarchyChanged_) {
+    hierarchyChanged_ = false;
+    waiting.insert(waiting.end(), inactive_.begin(), inactive_.end());
+    inactive_.clear();
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const Unstarted& a, const Unstarted& b) { return a.order < b.order; });
+  }
   for (const Unstarted& entry : waiting) {
-    if (entry.inactive && !hierarchyChanged) {
-      unstarted_.push_back(entry);
-      continue;
-    }
     Component* c = entry.component;
     if (c->destroyed_ || c->started_) continue;
-    const bool active = c->owner_ && c->owner_->activeInHierarchy();
-    if (!active || !c->enabled) {
-      unstarted_.push_back({c, !active});
-      continue;
+    if (!(c->owner_ && c->owner_->activeInHierarchy())) {
+      inactive_.push_back(entry);
+    } else if (!c->enabled) {
+      unstarted_.push_back(entry);
+    } else {
+      c->started_ = true;
+      c->Start();
     }
-    c->started_ = true;
-    c->Start();
   }
 }
 
@@ -202,9 +204,9 @@ void Scene::FlushDestroyed() {
         firstFreed = std::min(firstFreed, static_cast<size_t>(components_.rend() - it) - 1);
       }
       if (!c->started_) {
-        unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
-                                        [c](const Unstarted& entry) { return entry.component == c; }),
-                         unstarted_.end());
+        auto isC = [c](const Unstarted& entry) { return entry.component == c; };
+        unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), isC), unstarted_.end());
+        inactive_.erase(std::remove_if(inactive_.begin(), inactive_.end(), isC), inactive_.end());
       }
     }
     for (GameObject* object : batch) {

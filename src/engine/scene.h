@@ -101,9 +101,11 @@ class Scene {
   std::vector<Component*> fixedUpdating_;
   struct Unstarted {
     Component* component;
-    bool inactive;  // its object was inactive at the last look: waits for an activation
+    uint64_t order;  // of registration: lists of them are walked in creation order
   };
-  std::vector<Unstarted> unstarted_;    // not started yet, creation order
+  std::vector<Unstarted> unstarted_;  // to look at in the next check: new, or waiting to be enabled
+  std::vector<Unstarted> inactive_;   // their object was inactive at the last look: wait for an activation
+  uint64_t registrations_ = 0;
   bool startCheckNeeded_ = false;       // a component was added or an object activated
   bool hierarchyChanged_ = false;       // an object was activated or moved since the last check
   std::vector<GameObject*> destroyQueue_;
