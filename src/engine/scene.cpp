@@ -209,14 +209,18 @@ void Scene::FlushDestroyed() {
         inactive_.erase(std::remove_if(inactive_.begin(), inactive_.end(), isC), inactive_.end());
       }
     }
+    std::vector<uint64_t> owners;  // every object about to be freed
     for (GameObject* object : batch) {
       std::vector<GameObject*> subtree{object};
       for (size_t i = 0; i < subtree.size(); ++i)
         for (auto& child : subtree[i]->children_) subtree.push_back(child.get());
       for (GameObject* o : subtree) {
         tweens_->KillOwner(o->id());
-        routines_->StopOwner(o->id());
+        owners.push_back(o->id());
       }
+    }
+    routines_->StopOwners(owners);
+    for (GameObject* object : batch) {
       kept_.erase(std::remove(kept_.begin(), kept_.end(), object), kept_.end());
       if (GameObject* parent = object->parent_) {
         parent->DetachChild(object);  // frees the subtree
