@@ -263,8 +263,12 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   static int OnCommit(void* self, sqlite3*, const char*, int pagesInLog) {
     auto* store = static_cast<SqlitePreferencesStore*>(self);
     store->pagesInLog_ = pagesInLog;
-    // Past the limit the writer folds the log in itself, right after this commit.
-    if (pagesInLog >= store->options_.checkpointPages && pagesInLog < store->options_.walLimitPages) {
+    // One copy per checkpointPages written: with saves back to back the copies never catch up,
+    // and one after every commit would only keep the disk busy under the saves. Past the limit
+    // the writer folds the log in itself, right after this commit.
+    if (pagesInLog < store->nextCheckpointAt_) store->nextCheckpointAt_ = store->options_.checkpointPages;
+    if (pagesInLog >= store->nextCheckpointAt_ && pagesInLog < store->options_.walLimitPages) {
+      store->nextCheckpointAt_ = pagesInLog + store->options_.checkpointPages;
       store->checkpointer_->Request();
     }
     return SQLITE_OK;
@@ -280,6 +284,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   bool readOnly_ = false;          // db_ may be read, never written
   std::string readOnlyReason_;     // why, when readOnly_
   int pagesInLog_ = 0;             // pages in the log after the last commit
+  int nextCheckpointAt_ = 0;       // log size, in pages, at which to ask for the next copy
   bool failing_ = false;           // the last Flush failed
   bool foldFailing_ = false;       // the last FoldLogIn failed
   std::string problemForPlayer_;   // SaveProblem(): empty while saves reach the disk
