@@ -76,8 +76,9 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
     sqlite::Statement begin, commit, clear, upsert, erase;
   };
 
-  // Copies the whole log into the database and empties the file, on this thread: only when the
-  // background copy has fallen behind, so the log stays in the order of a save's size.
+  // Copies the whole log into the database on this thread, so the next commit starts it afresh:
+  // only when the background copy has fallen behind, so the log stays bounded. mode TRUNCATE also
+  // gives the file's space back (a full disk); RESTART keeps it for the next frames to reuse.
   void FoldLogIn(int mode) {
     auto heldOff = checkpointer_->HoldOff();
     const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, mode, nullptr, nullptr);
