@@ -30,7 +30,11 @@ size_t GameObject::GetSiblingIndex() const {
 }
 
 void GameObject::SetActive(bool active) {
-  if (active && !active_) scene_->startCheckNeeded_ = true;  // waiting components may start now
+  if (active && !active_) {
+    // Waiting components may start now.
+    scene_->startCheckNeeded_ = true;
+    scene_->hierarchyChanged_ = true;
+  }
   active_ = active;
 }
 
@@ -92,6 +96,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   }
   assert(self && "object not found below its parent");
   parent_ = newParent;
+  scene_->hierarchyChanged_ = true;  // now below an active parent, perhaps
   if (newParent) {
     newParent->children_.push_back(std::move(self));
   } else {

@@ -50,20 +50,23 @@ std::unique_ptr<PreferencesStore> MakeMemoryPreferencesStore();
 // is restored, else a fresh store starts; the error names the files. A file that cannot be
 // written (read-only file, directory or mount) is read and played from, with every Flush
 // failing; one that cannot be opened at all (no access, locked, a dangling link) is left alone
-// and the store works in memory. SaveProblem says which, for the player.
+// and the store works in memory. SaveProblem says which, for the player. While a store is open
+// its file belongs to this process: another process opening it finds it locked.
 std::unique_ptr<PreferencesStore> OpenSqlitePreferencesStore(const std::string& path);
 
 struct SqliteStoreOptions {
   // Write-ahead log size, in pages, past which a background thread copies the log into the
-  // database (the main thread never waits for it).
-  int checkpointPages = 8;
-  // Write-ahead log size, in pages, past which Flush itself folds the log into the database and
-  // empties it: the background copy fell behind (saves back to back) or the disk is full.
-  int walLimitPages = 32;
+  // database and starts it afresh (the main thread never waits for it). A save is a page or two.
+  int checkpointPages = 32;
+  // Write-ahead log size, in pages (4 MiB), past which Flush itself folds the log into the
+  // database: the background copy cannot finish while saves come back to back (a headless run),
+  // and each fold makes that save wait for the disk, so it is rare. A full disk folds at once.
+  int walLimitPages = 1024;
   // Milliseconds a write or the open waits for another connection that holds the file (another
   // process running the game) before it gives up.
   int busyTimeoutMs = 2000;
-  // SQLite VFS to open the files with; null: the default one. Tests inject faults through it.
+  // SQLite VFS to open the files with; null: the unix one in its exclusive form, else the
+  // default one (sqlite::StoreVfs). Tests inject faults through it.
   const char* vfs = nullptr;
   // Rolling backups kept beside the file (one at open, of what was found, and one on each
   // RequestBackup); 0: none.

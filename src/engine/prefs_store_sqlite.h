@@ -27,6 +27,15 @@ std::string LastError(sqlite3* db);
 bool Execute(sqlite3* db, const char* sql, std::string* error);
 // nullptr with the reason in *error.
 Statement Prepare(sqlite3* db, const char* sql, std::string* error);
+// The VFS a store's files are opened with: requested when given, else SQLite's unix VFS in its
+// exclusive form ("unix-excl"), else the default one. The exclusive form takes one lock on the
+// file for the whole process at first use and keeps the log index in this process's memory, so
+// the game's connections share it without a lock call per commit and no other process may open
+// the file meanwhile.
+const char* StoreVfs(const char* requested);
+// Waits for a lock another connection holds in short steps (a commit holds it for microseconds;
+// SQLite's own handler sleeps a whole millisecond first), giving up after timeoutMs.
+void SetBusyTimeout(sqlite3* db, int timeoutMs);
 
 // ---- Store file (sqlite_store_file.cpp) ----
 
@@ -61,8 +70,10 @@ std::string MoveAside(const std::string& path, std::string* error);
 // ---- Checkpointer (sqlite_checkpointer.cpp) ----
 
 // Copies the write-ahead log into the database on a thread of its own with its own connection,
-// when asked. PASSIVE: it never blocks the writer and never waits for it. The same thread makes
-// the hourly rolling backups (sqlite_backup.cpp), so play never waits for a copy.
+// when asked. PASSIVE: it never blocks the writer and never waits for it. Once the whole log is
+// copied it starts the log afresh itself with a commit of its own, because the commit that starts
+// a log waits for its header to reach the disk, and that wait belongs off the game's thread. The
+// same thread makes the hourly rolling backups (sqlite_backup.cpp), so play never waits for a copy.
 class Checkpointer {
  public:
   Checkpointer(std::string path, const char* vfs, int backupCount);
@@ -80,11 +91,13 @@ class Checkpointer {
   void Run();
   bool Open(std::string* error);
   void Checkpoint();
+  void RestartLog();
 
   std::string path_;
   const char* vfs_;   // null: the default VFS; registered for the life of the process
   int backupCount_;   // rolling backups kept
   Connection db_;     // the thread's own connection, opened on first use
+  Statement begin_, rewrite_, commit_;  // on db_: the commit that starts the log afresh
   bool warned_ = false;  // one warning per failing streak, not one per request
   std::mutex workMutex_;  // held while db_ checkpoints or backs up
   std::mutex mutex_;  // guards the three flags below

@@ -123,6 +123,13 @@ void RoutineScheduler::StopOwner(uint64_t ownerId) {
   Reap();
 }
 
+void RoutineScheduler::StopOwners(const std::vector<uint64_t>& ownerIds) {
+  if (ownerIds.empty()) return;
+  for (auto& e : entries_)
+    if (std::find(ownerIds.begin(), ownerIds.end(), e->ownerId) != ownerIds.end()) e->stopped = true;
+  Reap();
+}
+
 void RoutineScheduler::StopAll() {
   for (auto& e : entries_) e->stopped = true;
   Reap();

@@ -137,6 +137,8 @@ class RoutineScheduler {
   bool IsRunning(uint64_t ownerId, std::string_view name) const;
   // Stops every routine owned by ownerId.
   void StopOwner(uint64_t ownerId);
+  // StopOwner for each of the owners, with one sweep of the stopped entries.
+  void StopOwners(const std::vector<uint64_t>& ownerIds);
   void StopAll();
   // Routines not yet ended or stopped.
   size_t RunningCount() const;

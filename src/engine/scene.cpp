@@ -20,6 +20,7 @@ Scene::~Scene() {
     if (c) c->OnDestroy();
   components_.clear();
   unstarted_.clear();
+  inactive_.clear();
   roots_.clear();
   if (IsCurrentGameContext(&context_)) MakeGameContextCurrent(nullptr);  // never left pointing at a freed one
 }
@@ -73,25 +74,37 @@ void Scene::Register(Component* component) {
   components_.push_back(component);
   updating_.push_back(component);
   fixedUpdating_.push_back(component);
-  unstarted_.push_back(component);
+  unstarted_.push_back({component, registrations_++});
   startCheckNeeded_ = true;
 }
 
 void Scene::StartPending() {
   // Only components that have not started are looked at, and only after something could have
-  // changed for them; one on an inactive object waits for an activation.
+  // changed for them. Most waiting ones sit on hidden screens: while no object was activated or
+  // moved, their objects are still inactive, and only the new ones and those waiting to be
+  // enabled need a look.
   if (!startCheckNeeded_) return;
   startCheckNeeded_ = false;
-  std::vector<Component*> waiting;
+  std::vector<Unstarted> waiting;
   waiting.swap(unstarted_);
-  for (Component* c : waiting) {
+  if (hierarchyChanged_) {
+    hierarchyChanged_ = false;
+    waiting.insert(waiting.end(), inactive_.begin(), inactive_.end());
+    inactive_.clear();
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const Unstarted& a, const Unstarted& b) { return a.order < b.order; });
+  }
+  for (const Unstarted& entry : waiting) {
+    Component* c = entry.component;
     if (c->destroyed_ || c->started_) continue;
-    if (!c->isActiveAndEnabled()) {
-      unstarted_.push_back(c);
-      continue;
+    if (!(c->owner_ && c->owner_->activeInHierarchy())) {
+      inactive_.push_back(entry);
+    } else if (!c->enabled) {
+      unstarted_.push_back(entry);
+    } else {
+      c->started_ = true;
+      c->Start();
     }
-    c->started_ = true;
-    c->Start();
   }
 }
 
@@ -172,30 +185,50 @@ void Scene::Quit() {
 void Scene::FlushDestroyed() {
   MakeContextCurrent();
   if (destroyQueue_.empty()) return;
+  size_t firstFreed = components_.size();  // lowest entry of components_ set to nullptr
   // OnDestroy may destroy further objects: keep going until the queue stays empty.
   while (!destroyQueue_.empty()) {
     std::vector<GameObject*> batch;
     batch.swap(destroyQueue_);
+    std::vector<Component*> dying;
     for (GameObject* object : batch) {
-      std::vector<Component*> dying;
+      // An object destroyed before its parent in the same frame is still below it here.
+      const size_t first = dying.size();
       object->GetComponentsInChildren(dying, true);
-      for (Component* c : dying) {
+      for (size_t i = first; i < dying.size(); ++i) {
+        Component* c = dying[i];
+        if (c->destroyed_) continue;
         c->destroyed_ = true;
         c->OnDestroy();
       }
-      DropDestroyedFromPerFrameLists();  // before the objects are freed below
+    }
+    // Before the objects are freed below. What dies is mostly what was made lately (effects), so
+    // the creation-ordered list is searched from its end.
+    DropDestroyedFromPerFrameLists();
+    for (Component* c : dying) {
+      auto it = std::find(components_.rbegin(), components_.rend(), c);
+      if (it != components_.rend()) {
+        *it = nullptr;
+        firstFreed = std::min(firstFreed, static_cast<size_t>(components_.rend() - it) - 1);
+      }
+      if (!c->started_) {
+        auto isC = [c](const Unstarted& entry) { return entry.component == c; };
+        unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), isC), unstarted_.end());
+        inactive_.erase(std::remove_if(inactive_.begin(), inactive_.end(), isC), inactive_.end());
+      }
+    }
+    std::vector<uint64_t> owners;  // every object about to be freed
+    for (GameObject* object : batch) {
       std::vector<GameObject*> subtree{object};
       for (size_t i = 0; i < subtree.size(); ++i)
         for (auto& child : subtree[i]->children_) subtree.push_back(child.get());
       for (GameObject* o : subtree) {
         tweens_->KillOwner(o->id());
-        routines_->StopOwner(o->id());
-        for (auto& c : o->components_) {
-          auto it = std::find(components_.begin(), components_.end(), c.get());
-          if (it != components_.end()) *it = nullptr;
-          unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), c.get()), unstarted_.end());
-        }
+        owners.push_back(o->id());
       }
+    }
+    routines_->StopOwners(owners);
+    for (GameObject* object : batch) {
       kept_.erase(std::remove(kept_.begin(), kept_.end(), object), kept_.end());
       if (GameObject* parent = object->parent_) {
         parent->DetachChild(object);  // frees the subtree
@@ -206,11 +239,13 @@ void Scene::FlushDestroyed() {
       }
     }
   }
-  CompactComponents();
+  CompactComponents(firstFreed);
 }
 
-void Scene::CompactComponents() {
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+void Scene::CompactComponents(size_t first) {
+  if (first >= components_.size()) return;
+  components_.erase(std::remove(components_.begin() + static_cast<std::ptrdiff_t>(first), components_.end(), nullptr),
+                    components_.end());
 }
 
 }  // namespace engine

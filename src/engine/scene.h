@@ -84,7 +84,8 @@ class Scene {
   void Register(Component* component);
   void MarkSubtree(GameObject* object);
   void StartPending();
-  void CompactComponents();
+  // Drops the freed entries (nullptr) from index first on.
+  void CompactComponents(size_t first = 0);
   // Runs the step on every started, active component of the list that has it; then drops those
   // that turned out to have none. Components added meanwhile wait for the next walk.
   template <class Step, class HasNone>
@@ -105,8 +106,15 @@ class Scene {
   // components and some 120 with work, so the frame walks these lists rather than all of them.
   std::vector<Component*> updating_;
   std::vector<Component*> fixedUpdating_;
-  std::vector<Component*> unstarted_;   // not started yet, creation order
+  struct Unstarted {
+    Component* component;
+    uint64_t order;  // of registration: lists of them are walked in creation order
+  };
+  std::vector<Unstarted> unstarted_;  // to look at in the next check: new, or waiting to be enabled
+  std::vector<Unstarted> inactive_;   // their object was inactive at the last look: wait for an activation
+  uint64_t registrations_ = 0;
   bool startCheckNeeded_ = false;       // a component was added or an object activated
+  bool hierarchyChanged_ = false;       // an object was activated or moved since the last check
   std::vector<GameObject*> destroyQueue_;
   double fixedAccumulator_ = 0.0;       // seconds of game time not yet stepped
   double gameClock_ = 0.0;              // seconds; summed in double so long runs keep their frames

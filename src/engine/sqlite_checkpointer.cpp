@@ -50,8 +50,11 @@ bool Checkpointer::Open(std::string* error) {
 void Checkpointer::Checkpoint() {
   std::string error;
   bool done = false;
+  int framesInLog = 0;
+  int framesCopied = 0;
   if (Open(&error)) {
-    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &framesInLog, &framesCopied);
     done = rc == SQLITE_OK;
     // A commit can hold the log index for a moment; the next commit asks again.
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return;
@@ -62,6 +65,39 @@ void Checkpointer::Checkpoint() {
     log::Warn("preferences store " + path_ + ": background checkpoint failed: " + error);
   }
   warned_ = !done;
+  if (done && framesInLog > 0 && framesCopied == framesInLog) RestartLog();
+}
+
+// The next commit after a complete copy writes the log's header anew and waits for it to reach
+// the disk (else a power cut could mix old frames with new ones). Committing here first moves
+// that wait to this thread. The commit rewrites the file header's user version with its own
+// value: it changes nothing, but it is a page written. When the game is saving right now the
+// lock is not waited for; that save starts the log itself.
+void Checkpointer::RestartLog() {
+  sqlite3* db = db_.get();
+  if (!begin_) {
+    std::string error;
+    Statement version = Prepare(db, "PRAGMA user_version", &error);
+    if (!version || sqlite3_step(version.get()) != SQLITE_ROW) return;
+    const std::string rewrite = "PRAGMA user_version = " + std::to_string(sqlite3_column_int64(version.get(), 0));
+    begin_ = Prepare(db, "BEGIN IMMEDIATE", &error);
+    rewrite_ = Prepare(db, rewrite.c_str(), &error);
+    commit_ = Prepare(db, "COMMIT", &error);
+    if (!begin_ || !rewrite_ || !commit_) {
+      begin_.reset();
+      rewrite_.reset();
+      commit_.reset();
+      return;
+    }
+  }
+  const bool begun = sqlite3_step(begin_.get()) == SQLITE_DONE;
+  sqlite3_reset(begin_.get());
+  if (!begun) return;
+  bool committed = sqlite3_step(rewrite_.get()) == SQLITE_DONE;
+  sqlite3_reset(rewrite_.get());
+  committed = committed && sqlite3_step(commit_.get()) == SQLITE_DONE;
+  sqlite3_reset(commit_.get());
+  if (!committed && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Checkpointer::Run() {
@@ -89,6 +125,9 @@ void Checkpointer::Run() {
     lock.lock();
   }
   lock.unlock();
+  begin_.reset();
+  rewrite_.reset();
+  commit_.reset();
   db_.reset();
 }
 

@@ -1,5 +1,9 @@
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 #include "engine/prefs_store_sqlite.h"
 
 namespace engine::sqlite {
@@ -27,6 +31,33 @@ Statement Prepare(sqlite3* db, const char* sql, std::string* error) {
     return nullptr;
   }
   return Statement(raw);
+}
+
+const char* StoreVfs(const char* requested) {
+  if (requested != nullptr) return requested;
+  static const char* const kExclusive = sqlite3_vfs_find("unix-excl") ? "unix-excl" : nullptr;
+  return kExclusive;
+}
+
+namespace {
+
+constexpr int kShortWaits = 50;  // of kShortWaitMicros each, before whole milliseconds
+constexpr int kShortWaitMicros = 20;
+
+int WaitForLock(void* timeoutMs, int attempt) {
+  const auto limit = static_cast<int64_t>(reinterpret_cast<intptr_t>(timeoutMs)) * 1000;
+  const bool shortWait = attempt < kShortWaits;
+  const int64_t waited = shortWait ? int64_t{attempt} * kShortWaitMicros
+                                   : int64_t{kShortWaits} * kShortWaitMicros + int64_t{attempt - kShortWaits} * 1000;
+  if (waited >= limit) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(shortWait ? kShortWaitMicros : 1000));
+  return 1;
+}
+
+}  // namespace
+
+void SetBusyTimeout(sqlite3* db, int timeoutMs) {
+  sqlite3_busy_handler(db, &WaitForLock, reinterpret_cast<void*>(static_cast<intptr_t>(timeoutMs > 0 ? timeoutMs : 0)));
 }
 
 }  // namespace engine::sqlite

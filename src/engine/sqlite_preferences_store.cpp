@@ -54,11 +54,11 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
       if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
       // A full disk is often a full log: emptying it may be what makes the retry fit. (Not for
       // a file another process holds: that would wait for it a second time.)
-      if ((code & 0xff) == SQLITE_FULL) FoldLogIn();
+      if ((code & 0xff) == SQLITE_FULL) FoldLogIn(SQLITE_CHECKPOINT_TRUNCATE);
       return Failed(error, code);
     }
     MarkClean();
-    if (pagesInLog_ >= options_.walLimitPages) FoldLogIn();
+    if (pagesInLog_ >= options_.walLimitPages) FoldLogIn(SQLITE_CHECKPOINT_RESTART);
     if (failing_) log::Info("preferences store " + path_ + ": saving again");
     failing_ = false;
     problemForPlayer_.clear();
@@ -76,11 +76,12 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
     sqlite::Statement begin, commit, clear, upsert, erase;
   };
 
-  // Copies the whole log into the database and empties the file, on this thread: only when the
-  // background copy has fallen behind, so the log stays in the order of a save's size.
-  void FoldLogIn() {
+  // Copies the whole log into the database on this thread, so the next commit starts it afresh:
+  // only when the background copy has fallen behind, so the log stays bounded. mode TRUNCATE also
+  // gives the file's space back (a full disk); RESTART keeps it for the next frames to reuse.
+  void FoldLogIn(int mode) {
     auto heldOff = checkpointer_->HoldOff();
-    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, mode, nullptr, nullptr);
     if (rc != SQLITE_OK && !foldFailing_) {
       log::Warn("preferences store " + path_ + ": log not folded in: " + sqlite::LastError(db_.get()));
     }
@@ -88,7 +89,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   }
 
   void Open() {
-    const char* vfs = options_.vfs;
+    const char* vfs = sqlite::StoreVfs(options_.vfs);
     sqlite::OpenedFile file = sqlite::OpenStoreFile(path_, options_.busyTimeoutMs, vfs);
     if (file.state == sqlite::FileState::NotAStore) {
       std::string moveError;
@@ -263,8 +264,12 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   static int OnCommit(void* self, sqlite3*, const char*, int pagesInLog) {
     auto* store = static_cast<SqlitePreferencesStore*>(self);
     store->pagesInLog_ = pagesInLog;
-    // Past the limit the writer folds the log in itself, right after this commit.
-    if (pagesInLog >= store->options_.checkpointPages && pagesInLog < store->options_.walLimitPages) {
+    // One copy per checkpointPages written: with saves back to back the copies never catch up,
+    // and one after every commit would only keep the disk busy under the saves. Past the limit
+    // the writer folds the log in itself, right after this commit.
+    if (pagesInLog < store->nextCheckpointAt_) store->nextCheckpointAt_ = store->options_.checkpointPages;
+    if (pagesInLog >= store->nextCheckpointAt_ && pagesInLog < store->options_.walLimitPages) {
+      store->nextCheckpointAt_ = pagesInLog + store->options_.checkpointPages;
       store->checkpointer_->Request();
     }
     return SQLITE_OK;
@@ -280,6 +285,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   bool readOnly_ = false;          // db_ may be read, never written
   std::string readOnlyReason_;     // why, when readOnly_
   int pagesInLog_ = 0;             // pages in the log after the last commit
+  int nextCheckpointAt_ = 0;       // log size, in pages, at which to ask for the next copy
   bool failing_ = false;           // the last Flush failed
   bool foldFailing_ = false;       // the last FoldLogIn failed
   std::string problemForPlayer_;   // SaveProblem(): empty while saves reach the disk

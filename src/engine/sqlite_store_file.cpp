@@ -170,7 +170,7 @@ OpenedFile OpenWritable(const std::string& path, int busyTimeoutMs, const char* 
   int rc = SQLITE_OK;
   Connection db = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs, &rc);
   if (rc != SQLITE_OK) return FailedWith(sqlite3_extended_errcode(db.get()), LastError(db.get()));
-  sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+  SetBusyTimeout(db.get(), busyTimeoutMs);
   // SQLite opens a file it may not write read-only without an error.
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
     OpenedFile refused = Failed(FileState::Unavailable, "the file is read-only");
@@ -223,7 +223,7 @@ OpenedFile OpenForReading(const std::string& path, int busyTimeoutMs, const char
       result = FailedWith(sqlite3_extended_errcode(db.get()), LastError(db.get()));
       continue;
     }
-    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    SetBusyTimeout(db.get(), busyTimeoutMs);
     Schema schema = Schema::Other;
     if (!CheckContents(db.get(), &schema, &result)) {
       if (result.state == FileState::NotAStore) return result;

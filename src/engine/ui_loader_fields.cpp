@@ -1,5 +1,6 @@
 #include "engine/ui_loader_fields.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -55,8 +56,12 @@ bool ParseColor(const nlohmann::json& value, Color* out) {
 
 ComponentFields::ComponentFields(const nlohmann::json& fields, std::string type)
     : fields_(fields), type_(std::move(type)) {
-  read_.insert("type");
-  if (!fields_.is_object()) error_ = type_ + ": expected an object of fields";
+  if (!fields_.is_object()) {
+    error_ = type_ + ": expected an object of fields";
+    return;
+  }
+  read_.reserve(fields_.size());
+  Take("type");
 }
 
 bool ComponentFields::Has(std::string_view key) const {
@@ -67,8 +72,9 @@ const nlohmann::json* ComponentFields::Take(std::string_view key) {
   if (!fields_.is_object()) return nullptr;
   auto it = fields_.find(key);
   if (it == fields_.end()) return nullptr;
-  read_.insert(std::string(key));
-  return &*it;
+  const nlohmann::json* value = &*it;
+  if (std::find(read_.begin(), read_.end(), value) == read_.end()) read_.push_back(value);
+  return value;
 }
 
 const nlohmann::json* ComponentFields::Raw(std::string_view key) { return Take(key); }
@@ -134,9 +140,9 @@ void ComponentFields::Absorb(ComponentFields& inner) {
 }
 
 bool ComponentFields::Finish(std::string* error) {
-  if (error_.empty() && fields_.is_object()) {
+  if (error_.empty() && fields_.is_object() && read_.size() != fields_.size()) {
     for (auto it = fields_.begin(); it != fields_.end(); ++it) {
-      if (!read_.count(it.key())) {
+      if (std::find(read_.begin(), read_.end(), &*it) == read_.end()) {
         error_ = type_ + "." + it.key() + ": unknown field";
         break;
       }

@@ -6,10 +6,10 @@
 // Value forms: numbers; booleans; texts; vectors as arrays of numbers ([x, y], [x, y, z]);
 // colours as [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
 #include <initializer_list>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -49,7 +49,7 @@ class ComponentFields {
 
   const nlohmann::json& fields_;
   std::string type_;
-  std::set<std::string, std::less<>> read_;
+  std::vector<const nlohmann::json*> read_;  // the fields taken, each once (they are few)
   std::string error_;
 };
 

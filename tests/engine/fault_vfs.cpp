@@ -100,7 +100,9 @@ int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return gBase->xCurrentT
 
 const char* Name() {
   static const char* name = [] {
-    gBase = sqlite3_vfs_find(nullptr);
+    // The locking the game uses (see engine::sqlite::StoreVfs), else the default.
+    gBase = sqlite3_vfs_find("unix-excl");
+    if (gBase == nullptr) gBase = sqlite3_vfs_find(nullptr);
     std::memset(&gVfs, 0, sizeof gVfs);
     gVfs.iVersion = 2;
     gVfs.szOsFile = static_cast<int>(sizeof(FaultFile)) + gBase->szOsFile;

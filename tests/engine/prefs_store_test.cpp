@@ -415,6 +415,48 @@ TEST_F(PrefsStoreFile, LockedStoreIsLeftAloneNotMovedAside) {
   EXPECT_EQ(engine::OpenSqlitePreferencesStore(path)->GetInt("gold"), 42);
 }
 
+// The game's connections share the log index in memory, which only works while no other process
+// writes the file: a second copy of the game must be kept out, and must not take the store for
+// damaged. What the holder flushed survives its kill.
+TEST_F(PrefsStoreFile, AStoreInUseIsKeptFromAnotherProcessAndSurvivesItsKill) {
+  const std::string path = Path("held.db");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    close(ready[0]);
+    auto store = engine::OpenSqlitePreferencesStore(path);
+    store->SetInt("gold", 7);
+    if (!store->Flush()) _exit(2);
+    store->SetInt("gold", 8);  // not flushed: lost with the kill
+    const char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(3);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the holder did not get the store";
+  close(ready[0]);
+  {
+    engine::log::Recorder recorder;
+    auto second = engine::OpenSqlitePreferencesStore(path, engine::SqliteStoreOptions{.busyTimeoutMs = 50});
+    EXPECT_FALSE(second->HasKey("gold"));
+    EXPECT_EQ(second->SaveProblem(), "another copy of the game is using the save");
+    second->SetInt("gold", 99);
+    EXPECT_FALSE(second->Flush());
+    EXPECT_FALSE(recorder.Contains(".corrupt"));
+  }
+  kill(holder, SIGKILL);
+  int status = 0;
+  waitpid(holder, &status, 0);
+  EXPECT_FALSE(fs::exists(path + "-shm")) << "the log index is kept in memory";
+  auto reopened = engine::OpenSqlitePreferencesStore(path);
+  EXPECT_EQ(reopened->GetInt("gold"), 7);
+  EXPECT_EQ(reopened->SaveProblem(), "");
+  for (const std::string& name : FilesInDir()) EXPECT_EQ(name.find(".corrupt"), std::string::npos) << name;
+}
+
 TEST_F(PrefsStoreFile, ARefusedFlushKeepsItsChangesForTheNextOne) {
   const std::string path = Path("busy.db");
   engine::log::Recorder recorder;

@@ -275,6 +275,25 @@ TEST(Routine, OwnerDestroyedMidWaitEndsTheRoutineWithoutResumingIt) {
   for (int i = 0; i < 10; ++i) scene.Frame(0.3f);  // under ASan: nothing touches the freed target
 }
 
+TEST(Routine, OwnersFreedInOneFrameAllStopWhileOthersRun) {
+  engine::Scene scene;
+  engine::GameObject* first = scene.CreateObject("first");
+  engine::GameObject* child = scene.CreateObject("child", first);
+  engine::GameObject* second = scene.CreateObject("second");
+  engine::GameObject* bystander = scene.CreateObject("bystander");
+  int ticks = 0;
+  for (engine::GameObject* owner : {first, child, second, bystander})
+    scene.routines().StartRepeating(owner->id(), "tick", 0.1f, 0.1f, [&ticks] { ++ticks; });
+  const uint64_t bystanderId = bystander->id();
+  scene.Destroy(first);
+  scene.Destroy(second);
+  scene.Frame(0.05f);
+  EXPECT_EQ(scene.routines().RunningCount(), 1u);
+  EXPECT_TRUE(scene.routines().IsRunning(bystanderId, "tick"));
+  scene.Frame(0.1f);
+  EXPECT_EQ(ticks, 1);
+}
+
 TEST(Routine, DelayedCallsRunOnceInGameOrRealTime) {
   engine::Scene scene;
   scene.time().timeScale = 0.0f;

@@ -2,6 +2,7 @@
 // from accumulated time, deferred destruction that is safe from inside callbacks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,69 @@ TEST(Scene, UnloadKeepsObjectsMarkedToStay) {
   scene.UnloadObjects();
   ASSERT_EQ(scene.roots().size(), 1u);
   EXPECT_EQ(scene.roots()[0]->name, "services");
+}
+
+// Components that could not start yet (inactive object, disabled) start at the first check after
+// what held them back is gone, in creation order, while the others keep waiting.
+TEST(Scene, WaitingComponentsStartOnceWhatHeldThemBackIsGone) {
+  struct Case {
+    const char* name;
+    // Builds "old" (held back), lets a frame pass, then changes the scene; "new" may be added.
+    std::function<void(engine::Scene&, std::vector<std::string>*)> change;
+    std::vector<std::string> startedAfter;  // Start calls in the frame after the change
+  };
+  auto addNew = [](engine::Scene& scene, std::vector<std::string>* log) {
+    scene.CreateObject("new")->AddComponent<Recording>(log, "new");
+  };
+  const Case cases[] = {
+      {"a new component alone does not start one on an inactive object",
+       [&](engine::Scene& scene, std::vector<std::string>* log) { addNew(scene, log); },
+       {"new.Start"}},
+      {"activating its object starts it with a new one, the older first",
+       [&](engine::Scene& scene, std::vector<std::string>* log) {
+         scene.Find("hidden")->SetActive(true);
+         addNew(scene, log);
+       },
+       {"old.Start", "new.Start"}},
+      {"moving it below an active object starts it at the next check",
+       [&](engine::Scene& scene, std::vector<std::string>* log) {
+         scene.Find("hidden/holder")->SetParent(scene.Find("shown"));
+         addNew(scene, log);
+       },
+       {"old.Start", "new.Start"}},
+      {"enabling one on an active object starts it at the next check",
+       [&](engine::Scene& scene, std::vector<std::string>* log) {
+         scene.Find("shown/disabled")->GetComponent<Recording>()->enabled = true;
+         addNew(scene, log);
+       },
+       {"disabled.Start", "new.Start"}},
+      {"one destroyed while it waits never starts",
+       [&](engine::Scene& scene, std::vector<std::string>* log) {
+         scene.Destroy(scene.Find("hidden/holder"));
+         scene.FlushDestroyed();
+         scene.Find("hidden")->SetActive(true);
+         addNew(scene, log);
+       },
+       {"new.Start"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    engine::Scene scene;
+    engine::GameObject* hidden = scene.CreateObject("hidden");
+    scene.CreateObject("holder", hidden)->AddComponent<Recording>(&log, "old");
+    hidden->SetActive(false);
+    engine::GameObject* shown = scene.CreateObject("shown");
+    scene.CreateObject("disabled", shown)->AddComponent<Recording>(&log, "disabled")->enabled = false;
+    scene.Frame(0.02f);
+    scene.Frame(0.02f);
+    c.change(scene, &log);
+    log.clear();
+    scene.Frame(0.02f);
+    std::vector<std::string> started;
+    for (const std::string& entry : log)
+      if (entry.ends_with(".Start")) started.push_back(entry);
+    EXPECT_EQ(started, c.startedAfter) << c.name;
+  }
 }
 
 }  // namespace

@@ -51,7 +51,10 @@ int ExportSave(const CommandLine& cl) {
   const std::string storePath = SaveStorePath(setup.session.dataDir);
   if (!std::filesystem::exists(storePath)) return Fail("there is no save in " + setup.session.dataDir, 1);
   auto store = engine::OpenSqlitePreferencesStore(storePath);
-  if (store->AllValues().empty()) return Fail("the save " + storePath + " holds nothing or cannot be read", 1);
+  if (store->AllValues().empty()) {
+    const std::string problem = store->SaveProblem();
+    return Fail("the save " + storePath + (problem.empty() ? " holds nothing" : " cannot be read: " + problem), 1);
+  }
   std::vector<std::string> skipped;
   const std::string document = engine::ExportPreferences(*store, &skipped);
   for (const std::string& key : skipped) std::cerr << "gym: " << key << " holds no number and was left out\n";
