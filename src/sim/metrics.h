@@ -1,0 +1,50 @@
+#pragma once
+// The arithmetic of the report, as plain functions over plain values.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/run_result.h"
+
+// The q-quantile (0-1) of the values by linear interpolation between order statistics; NaN when
+// there are none.
+double Quantile(std::vector<double> values, double q);
+
+// Seconds between one paid purchase and the next.
+std::vector<double> PurchaseGaps(std::span<const Purchase> purchases);
+
+// Purchases of one hour of play and the median and 90th percentile of the gaps ending in it.
+struct HourCadence {
+  int32_t hour;  // 0: the first hour
+  int32_t purchases;
+  double medianGap, p90Gap;  // seconds; NaN in an hour with no gap ending in it
+};
+std::vector<HourCadence> CadenceByHour(std::span<const Purchase> purchases, double hours);
+
+// A wait of more than three times the median gap before the next purchase.
+struct Wall {
+  double startHours;      // when the wait began (the purchase before)
+  double seconds;         // how long it lasted
+  int32_t world, part;    // where the player stood when it ended
+  std::string waitingFor; // the upgrade that ended it
+};
+// The walls, longest first.
+std::vector<Wall> FindWalls(std::span<const Purchase> purchases);
+
+// The first time a milestone was reached; NaN when it never was.
+double HoursToReach(std::span<const Milestone> milestones, const std::string& name);
+
+struct Spread {
+  int32_t count = 0;  // finite values
+  double mean = 0.0, sd = 0.0, min = 0.0, max = 0.0;  // NaN without values; sd 0 for one
+};
+Spread SpreadOf(std::span<const double> values);  // NaN values are left out
+
+// The change variant - baseline over paired seeds: the mean and a 95 % interval (Student's t).
+struct Change {
+  int32_t pairs = 0;
+  double mean = 0.0, low = 0.0, high = 0.0;  // NaN without pairs; low = high = mean for one pair
+};
+Change PairedChange(std::span<const double> baseline, std::span<const double> variant);
+double StudentT975(int32_t degreesOfFreedom);
