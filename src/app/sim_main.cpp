@@ -59,10 +59,12 @@ void DrawPlots(const std::string& dir) {
     std::cerr << "gym-sim: no plots: " << script << " is not here; the CSV files are written\n";
     return;
   }
-  std::string python = "python3";
+  // Debian's interpreter is the one python3-matplotlib installs into; another python3 on the
+  // PATH may lack it.
+  std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
   std::vector<char*> argv{python.data(), const_cast<char*>(script.c_str()), const_cast<char*>(dir.c_str()), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0) {
+  if (posix_spawnp(&pid, python.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
     std::cerr << "gym-sim: no plots: python3 is not installed (apt-get install python3-matplotlib); the CSV files "
                  "are written\n";
     return;

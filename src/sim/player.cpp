@@ -12,31 +12,32 @@ constexpr int kFramesPerPress = 2;
 
 Player::Player(GameSession& session) : session_(session), gym_(&session.gym()) {}
 
-Player::Control& Player::Find(const std::string& name) {
+Player::Control& Player::Find(std::string_view name) {
   auto found = controls_.find(name);
   if (found != controls_.end()) return found->second;
   // The screen is built once; its controls are looked up once each and kept.
   Control control;
-  control.object = gym_->objects.UICanvas ? gym_->objects.UICanvas->FindDeep(name) : nullptr;
+  control.object = gym_->objects.UICanvas ? gym_->objects.UICanvas->FindDeep(std::string(name)) : nullptr;
   if (control.object) control.button = control.object->GetComponent<engine::Button>();
-  return controls_.emplace(name, control).first->second;
+  return controls_.emplace(std::string(name), control).first->second;
 }
 
-bool Player::Shown(const std::string& control) {
+bool Player::Shown(std::string_view control) {
   const Control& c = Find(control);
   return c.object && c.object->activeInHierarchy();
 }
 
-bool Player::Usable(const std::string& control) {
+bool Player::Usable(std::string_view control) {
   const Control& c = Find(control);
   return c.object && c.button && c.button->interactable && c.object->activeInHierarchy();
 }
 
-bool Player::Press(const std::string& control) {
+bool Player::Press(std::string_view control) {
   if (!mayPress_ || framesToWait_ > 0 || !Usable(control)) return false;
-  if (!session_.PressControl(control)) return false;
-  presses_.push_back({frame_, gameSeconds_, control});
-  lastPress_ = control;
+  const std::string name(control);
+  if (!session_.PressControl(name)) return false;
+  presses_.push_back({frame_, gameSeconds_, name});
+  lastPress_ = name;
   lastPressSeconds_ = gameSeconds_;
   framesToWait_ = kFramesPerPress;
   return true;

@@ -5,7 +5,8 @@
 // before the next press, as a finger would.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <map>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -30,10 +31,10 @@ class Player {
   const GymSceneManager& gym() const { return *gym_; }
 
   // Shown: the control and all its parents are active. Usable: shown and interactable.
-  bool Shown(const std::string& control);
-  bool Usable(const std::string& control);
+  bool Shown(std::string_view control);
+  bool Usable(std::string_view control);
   // Presses a usable control; false when it is not usable or the last press has not landed yet.
-  bool Press(const std::string& control);
+  bool Press(std::string_view control);
   bool CanPress() const { return framesToWait_ == 0; }
   // The screen name of an upgrade's button ("TicketButton").
   static const std::string& ButtonName(const GymSceneManager& gym, const UpgradeKind& kind);
@@ -51,11 +52,11 @@ class Player {
     engine::GameObject* object = nullptr;
     engine::Button* button = nullptr;
   };
-  Control& Find(const std::string& name);
+  Control& Find(std::string_view name);
 
   GameSession& session_;
   GymSceneManager* gym_;
-  std::unordered_map<std::string, Control> controls_;  // the screen owns the objects
+  std::map<std::string, Control, std::less<>> controls_;  // the screen owns the objects
   std::vector<PressRecord> presses_;
   std::string lastPress_;
   double lastPressSeconds_ = -1.0;

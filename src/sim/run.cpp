@@ -14,7 +14,10 @@
 namespace {
 
 constexpr double kExactFrameSeconds = 1.0 / 60.0;  // the frame of `gym --headless`
-constexpr double kFastFrameSeconds = 0.1;
+// Coarser frames drift: walks and trainings end on a frame, so each customer's round grows by
+// part of a frame. At 1/30 s the time-to-reach figures stay within 1 % of exact; at 1/10 s they
+// drift by 3 to 5 %.
+constexpr double kFastFrameSeconds = 1.0 / 30.0;
 constexpr double kAwayForParity = 8.0 * 3600.0;
 constexpr int kParityFrames = 600;  // frames to wait for the offline offer after coming back
 
@@ -142,6 +145,8 @@ bool RunOne(const RunSpec& spec, RunResult* result, std::string* error, const st
   options.viewerFree = true;
   auto session = GameSession::Create(options, settings, error);
   if (!session) return false;
+  // Coarse frames with the default fixed step would still take fifty fixed steps a second.
+  if (spec.mode == SimMode::Fast) session->scene().time().fixedDeltaTime = static_cast<float>(FrameSeconds(spec.mode));
 
   result->policy = spec.policy;
   result->seed = spec.seed;

@@ -35,6 +35,9 @@ void WriteAll(const std::filesystem::path& path, const std::string& text) {
 
 // The child: its own game, its result in a file, never back into the parent's code.
 [[noreturn]] void RunChild(const SimJob& job, const std::filesystem::path& dir, size_t index, double* progress) {
+  // The game's log of each run goes to a file of its own, not over the progress line.
+  if (std::FILE* log = std::freopen((dir / (std::to_string(index) + ".log")).c_str(), "w", stderr); !log)
+    std::freopen("/dev/null", "w", stderr);
   std::string error;
   for (const std::string& assignment : job.constants) {
     if (!ApplyNamedConstant(assignment, &error)) {
