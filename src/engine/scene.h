@@ -78,6 +78,7 @@ class Scene {
   void Register(Component* component);
   void MarkSubtree(GameObject* object);
   void StartPending();
+  void JoinPerFrameLists(Component* c);  // in creation order, once started
   void CompactComponents();
   // Runs the step on every started, active component of the list that has it; then drops those
   // that turned out to have none. Components added meanwhile wait for the next walk.
@@ -98,6 +99,7 @@ class Scene {
   // components and some 120 with work, so the frame walks these lists rather than all of them.
   std::vector<Component*> updating_;
   std::vector<Component*> fixedUpdating_;
+  uint64_t nextOrder_ = 0;  // order_ of the next registered component
   std::vector<Component*> unstarted_;   // not started yet, creation order
   bool startCheckNeeded_ = false;       // a component was added or an object activated
   std::vector<GameObject*> destroyQueue_;

@@ -43,6 +43,14 @@ class Player {
   void BeginFrame(int64_t frame, double gameSeconds, bool mayPress);
   void EndFrame();
 
+  // The shop as last looked at by BuyWithGems, so it is looked at again only when it changed.
+  struct GemLook {
+    int32_t gems = -1, world = 0, totalLevel = -1;
+    bool shopOpen = false;
+    bool operator==(const GemLook&) const = default;
+  };
+  GemLook gemLook;
+
   const std::vector<PressRecord>& presses() const { return presses_; }
   const std::string& lastPress() const { return lastPress_; }
   double lastPressSeconds() const { return lastPressSeconds_; }

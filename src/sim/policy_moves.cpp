@@ -175,6 +175,13 @@ bool BuyBestReturn(Player& player) {
 
 bool BuyWithGems(Player& player) {
   const GymSceneManager& gym = player.gym();
+  // The prices change only with the gems, the world, the total level (worlds open) and what was
+  // bought; the shop is looked at again only then.
+  Player::GemLook& look = player.gemLook;
+  const Player::GemLook now{gym.saveData->Gem, gym.CurrentWorldIndex, gym.saveData->TotalLevel,
+                            gym.screen.ShopPanel->activeInHierarchy()};
+  if (now == look && !now.shopOpen) return false;
+  look = now;
   const std::optional<GemBuy> next = CheapestGemBuy(gym);
   const bool affordable = next && gym.saveData->Gem >= next->price;
   const bool open = gym.screen.ShopPanel->activeInHierarchy();
@@ -227,7 +234,11 @@ void PlayTurn(Player& player, const PlayStyle& style) {
   const GymSceneManager& gym = player.gym();
   if (!player.CanPress() || gym.isSwitchingWorld) return;
   if (style.switchesWorlds && gym.screen.WorldSelectionPanel->activeInHierarchy() && MoveToNewWorld(player)) return;
-  if (TendScreen(player, style.takeAds) || AnyPanelOpen(gym.screen)) return;
+  // Every move of TendScreen is on a panel; with none open there is nothing to tend.
+  if (AnyPanelOpen(gym.screen)) {
+    TendScreen(player, style.takeAds);
+    return;
+  }
   if (style.buys && BuyWithGems(player)) return;
   if (gym.screen.ShopPanel->activeInHierarchy()) {
     player.Press("CloseFitnessPanelButton");

@@ -1,5 +1,6 @@
 #include "sim/recorder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "data/const_define.h"
@@ -77,23 +78,31 @@ Recorder::Seen Recorder::Look(const GymSceneManager& gym) const {
 
 void Recorder::Resync(const GymSceneManager& gym) { before_ = Look(gym); }
 
-void Recorder::Reached(const std::string& name, double hours) {
-  if (reached_.insert(name).second) result_->milestones.push_back({name, hours});
-}
-
 void Recorder::CheckMilestones(const GymSceneManager& gym, double hours, bool slowChecks) {
   const SaveData& s = *gym.saveData;
-  const std::string world = "w" + std::to_string(gym.CurrentWorldIndex);
-  for (int32_t mark : kLevelMarks)
-    if (s.TotalLevel >= mark) Reached(world + ".level" + std::to_string(mark), hours);
-  for (int32_t part = 1; part < ConstDefine::PartCount; ++part)
-    if (gym.CurrentPartIndex >= part) Reached(world + ".part" + std::to_string(part), hours);
-  if (s.ManagerLevel >= 1) Reached("manager", hours);
-  for (int32_t t = 4; t <= 11; ++t)
-    if (s.GetCustomerLevel(t) >= 1) Reached("customer" + std::to_string(t), hours);
+  const auto w = static_cast<size_t>(std::clamp(gym.CurrentWorldIndex, 1, 4));
+  auto reached = [&](std::string name) { result_->milestones.push_back({std::move(name), hours}); };
+  for (int32_t& marks = levelMarksReached_[w]; marks < static_cast<int32_t>(kLevelMarks.size()) &&
+                                              s.TotalLevel >= kLevelMarks[static_cast<size_t>(marks)];
+       ++marks)
+    reached("w" + std::to_string(w) + ".level" + std::to_string(kLevelMarks[static_cast<size_t>(marks)]));
+  for (int32_t& part = partReached_[w]; part < gym.CurrentPartIndex && part + 1 < ConstDefine::PartCount;)
+    reached("w" + std::to_string(w) + ".part" + std::to_string(++part));
+  if (!managerReached_ && s.ManagerLevel >= 1) {
+    managerReached_ = true;
+    reached("manager");
+  }
+  for (int32_t t = 4; t <= 11; ++t) {
+    if (customerReached_[static_cast<size_t>(t)] || s.GetCustomerLevel(t) < 1) continue;
+    customerReached_[static_cast<size_t>(t)] = true;
+    reached("customer" + std::to_string(t));
+  }
   if (!slowChecks) return;
-  for (int32_t w = 2; w <= ConstDefine::WorldCount; ++w)
-    if (s.CheckUnlockWorld(w)) Reached("world" + std::to_string(w), hours);
+  for (int32_t v = 2; v <= ConstDefine::WorldCount; ++v) {
+    if (worldReached_[static_cast<size_t>(v)] || !s.CheckUnlockWorld(v)) continue;
+    worldReached_[static_cast<size_t>(v)] = true;
+    reached("world" + std::to_string(v));
+  }
 }
 
 void Recorder::AfterFrame(const GymSceneManager& gym, const Player& player, double frameSeconds, double wallHours) {

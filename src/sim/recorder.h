@@ -4,7 +4,6 @@
 // customers, one sample a minute of play. It reads the game and changes nothing.
 #include <array>
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "sim/run_result.h"
@@ -31,13 +30,17 @@ class Recorder {
     size_t queue = 0;
   };
   Seen Look(const GymSceneManager& gym) const;
-  void Reached(const std::string& name, double hours);
   void CheckMilestones(const GymSceneManager& gym, double hours, bool slowChecks);
   void AddGold(const std::string& source, double gold) { result_->goldBySource[source] += gold; }
 
   RunResult* result_;
   Seen before_;
-  std::set<std::string> reached_;
+  // What has been reached, so a frame only compares numbers (names are built once, when reached).
+  std::array<int32_t, 5> levelMarksReached_{};  // per world - 1: marks of kLevelMarks passed
+  std::array<int32_t, 5> partReached_{};        // per world - 1: highest part reached
+  bool managerReached_ = false;
+  std::array<bool, 12> customerReached_{};      // by customer type
+  std::array<bool, 5> worldReached_{};          // by world
   std::string goldContext_;  // the last reward control pressed whose gold has not come yet
   std::string gemContext_;
   int64_t frames_ = 0;

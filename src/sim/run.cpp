@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/host/game_session.h"
+#include "engine/prefs_store.h"
 #include "engine/settings.h"
 #include "engine/wall_clock.h"
 #include "sim/policy.h"
@@ -140,7 +141,9 @@ bool RunOne(const RunSpec& spec, RunResult* result, std::string* error, const st
   SessionOptions options;
   options.contentDir = spec.contentDir;
   options.seed = spec.seed;
-  options.inMemoryStore = true;
+  auto store = engine::MakeMemoryPreferencesStore();
+  if (spec.seedSave) spec.seedSave(*store);
+  options.store = store.get();
   options.clock = &clock;
   options.viewerFree = true;
   auto session = GameSession::Create(options, settings, error);

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class PreferencesStore;
+}
+
 #include "sim/run_result.h"
 
 enum class SimMode { Exact, Fast };
@@ -16,6 +20,9 @@ struct RunSpec {
   double hours = 1.0;
   SimMode mode = SimMode::Exact;
   std::string contentDir;
+  // Writes a save into the new game's store before it starts (benchmarks start from a full gym);
+  // empty: a first start.
+  std::function<void(engine::PreferencesStore&)> seedSave;
 };
 
 // Game seconds of one frame: 1/60 exact (as `gym --headless`), coarser in fast mode.
