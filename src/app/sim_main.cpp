@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
       into.emplace_back(first, first + cl.seeds);
     }
   }
-  std::cout << TerminalReport(report);
+  std::cout << TerminalReport(report) << std::flush;  // before the plotting script writes
   if (cl.outDir.empty()) return 0;
   if (!WriteCsvFiles(report, cl.outDir, &error) || (cl.mode == SimMode::Exact && !WritePresses(report, cl.outDir, &error))) {
     std::cerr << "gym-sim: " << error << "\n";

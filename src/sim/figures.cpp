@@ -37,8 +37,7 @@ const std::vector<FigureRow>& FigureRows() {
   static const std::vector<FigureRow> rows = [] {
     std::vector<FigureRow> all;
     for (const std::string& m : MilestoneNames()) {
-      const bool main = m.find(".level") == std::string::npos || m.ends_with("level10") || m.ends_with("level40");
-      all.push_back({"reach " + m + " (h)", main});
+      all.push_back({"reach " + m + " (h)", true});
     }
     for (const char* name : {"purchases", "median gap (s)", "p90 gap (s)", "longest wait (s)", "walls"})
       all.push_back({name, true});

@@ -22,20 +22,20 @@ double Quantile(std::vector<double> values, double q) {
 
 std::vector<double> PurchaseGaps(std::span<const Purchase> purchases) {
   std::vector<double> gaps;
-  for (size_t i = 1; i < purchases.size(); ++i) gaps.push_back((purchases[i].hours - purchases[i - 1].hours) * 3600.0);
+  for (size_t i = 1; i < purchases.size(); ++i) gaps.push_back((purchases[i].playHours - purchases[i - 1].playHours) * 3600.0);
   return gaps;
 }
 
-std::vector<HourCadence> CadenceByHour(std::span<const Purchase> purchases, double hours) {
-  const auto count = static_cast<size_t>(std::ceil(hours - 1e-9));
+std::vector<HourCadence> CadenceByHour(std::span<const Purchase> purchases, double playHours) {
+  const auto count = static_cast<size_t>(std::ceil(playHours - 1e-9));
   std::vector<std::vector<double>> gaps(count);
   std::vector<HourCadence> cadence(count);
   for (size_t h = 0; h < count; ++h) cadence[h].hour = static_cast<int32_t>(h);
   for (size_t i = 0; i < purchases.size(); ++i) {
-    const auto h = std::min(count - 1, static_cast<size_t>(std::max(0.0, purchases[i].hours)));
     if (count == 0) break;
+    const auto h = std::min(count - 1, static_cast<size_t>(std::max(0.0, purchases[i].playHours)));
     ++cadence[h].purchases;
-    if (i > 0) gaps[h].push_back((purchases[i].hours - purchases[i - 1].hours) * 3600.0);
+    if (i > 0) gaps[h].push_back((purchases[i].playHours - purchases[i - 1].playHours) * 3600.0);
   }
   for (size_t h = 0; h < count; ++h) {
     cadence[h].medianGap = Quantile(gaps[h], 0.5);

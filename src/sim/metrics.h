@@ -11,21 +11,22 @@
 // there are none.
 double Quantile(std::vector<double> values, double q);
 
-// Seconds between one paid purchase and the next.
+// Seconds of play between one paid purchase and the next (a casual player's time away is no
+// wait).
 std::vector<double> PurchaseGaps(std::span<const Purchase> purchases);
 
 // Purchases of one hour of play and the median and 90th percentile of the gaps ending in it.
 struct HourCadence {
-  int32_t hour;  // 0: the first hour
+  int32_t hour;  // of play; 0: the first
   int32_t purchases;
   double medianGap, p90Gap;  // seconds; NaN in an hour with no gap ending in it
 };
-std::vector<HourCadence> CadenceByHour(std::span<const Purchase> purchases, double hours);
+std::vector<HourCadence> CadenceByHour(std::span<const Purchase> purchases, double playHours);
 
 // A wait of more than three times the median gap before the next purchase.
 struct Wall {
-  double startHours;      // when the wait began (the purchase before)
-  double seconds;         // how long it lasted
+  double startHours;      // when the wait began (the purchase before), since the first start
+  double seconds;         // how long it lasted, in play
   int32_t world, part;    // where the player stood when it ended
   std::string waitingFor; // the upgrade that ended it
 };

@@ -105,7 +105,8 @@ void Recorder::CheckMilestones(const GymSceneManager& gym, double hours, bool sl
   }
 }
 
-void Recorder::AfterFrame(const GymSceneManager& gym, const Player& player, double frameSeconds, double wallHours) {
+void Recorder::AfterFrame(const GymSceneManager& gym, const Player& player, double frameSeconds, double wallHours,
+                          double playHours) {
   const Seen now = Look(gym);
   const SaveData& s = *gym.saveData;
   ++frames_;
@@ -126,7 +127,7 @@ void Recorder::AfterFrame(const GymSceneManager& gym, const Player& player, doub
         // A free upgrade after an ad leaves the gold as it was.
         if (static_cast<double>(before_.gold) - now.gold + spent < price * 0.5) continue;
         spent += price;
-        result_->purchases.push_back({wallHours, now.world, gym.CurrentPartIndex, kinds[i]->name, price});
+        result_->purchases.push_back({wallHours, playHours, now.world, gym.CurrentPartIndex, kinds[i]->name, price});
       }
     }
     const double gained = static_cast<double>(now.gold) - before_.gold + spent;

@@ -15,7 +15,8 @@ class Recorder {
  public:
   Recorder(const GymSceneManager& gym, RunResult* result);
   // After a played frame (what frames under a full-screen ad changed counts with it) of `frameSeconds` game seconds, at `wallHours` since the first start.
-  void AfterFrame(const GymSceneManager& gym, const Player& player, double frameSeconds, double wallHours);
+  void AfterFrame(const GymSceneManager& gym, const Player& player, double frameSeconds, double wallHours,
+                  double playHours);
   // A player back from being away: the game's gold and gems may have moved without a frame.
   void Resync(const GymSceneManager& gym);
 

@@ -169,7 +169,7 @@ bool WriteCsvFiles(const SimReport& r, const std::string& dir, std::string* erro
   figures << "policy,figure,seeds,reached,mean,sd,min,max\n";
   runs << "policy,seed,figure,value\n";
   series << "policy,seed,hours,world,total_level,gold_per_s,served_per_min,capacity_per_min,turned_away\n";
-  purchases << "policy,seed,hours,world,part,item,price,gap_s\n";
+  purchases << "policy,seed,hours,play_hours,world,part,item,price,gap_s\n";
   cadence << "policy,seed,hour,purchases,median_gap_s,p90_gap_s\n";
   walls << "policy,seed,rank,start_hours,wait_s,world,part,waiting_for\n";
   income << "policy,seed,kind,source,amount\n";
@@ -190,11 +190,11 @@ bool WriteCsvFiles(const SimReport& r, const std::string& dir, std::string* erro
                << Num(s.servedPerMinute) << ',' << Num(s.capacityPerMinute) << ',' << Num(s.turnedAway) << '\n';
       for (size_t i = 0; i < run.purchases.size(); ++i) {
         const Purchase& b = run.purchases[i];
-        const double gap = i == 0 ? std::nan("") : (b.hours - run.purchases[i - 1].hours) * 3600.0;
-        purchases << key << Num(b.hours) << ',' << b.world << ',' << b.part << ',' << Field(b.item) << ','
+        const double gap = i == 0 ? std::nan("") : (b.playHours - run.purchases[i - 1].playHours) * 3600.0;
+        purchases << key << Num(b.hours) << ',' << Num(b.playHours) << ',' << b.world << ',' << b.part << ',' << Field(b.item) << ','
                   << Num(b.price) << ',' << Num(gap) << '\n';
       }
-      for (const HourCadence& c : CadenceByHour(run.purchases, run.hours))
+      for (const HourCadence& c : CadenceByHour(run.purchases, run.playedHours))
         cadence << key << c.hour << ',' << c.purchases << ',' << Num(c.medianGap) << ',' << Num(c.p90Gap) << '\n';
       const std::vector<Wall> found = FindWalls(run.purchases);
       for (size_t i = 0; i < found.size(); ++i)

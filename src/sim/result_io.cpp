@@ -12,7 +12,7 @@ std::string ResultToJson(const RunResult& r) {
   j["hours"] = r.hours;
   j["playedHours"] = r.playedHours;
   for (const Milestone& m : r.milestones) j["milestones"].push_back({m.name, m.hours});
-  for (const Purchase& p : r.purchases) j["purchases"].push_back({p.hours, p.world, p.part, p.item, p.price});
+  for (const Purchase& p : r.purchases) j["purchases"].push_back({p.hours, p.playHours, p.world, p.part, p.item, p.price});
   for (const Sample& s : r.samples)
     j["samples"].push_back({s.hours, s.world, s.totalLevel, s.goldPerSecond, s.servedPerMinute, s.capacityPerMinute,
                             s.turnedAway});
@@ -38,7 +38,7 @@ bool ResultFromJson(const std::string& text, RunResult* r, std::string* error) {
     r->hours = j.at("hours");
     r->playedHours = j.at("playedHours");
     for (const json& m : j.value("milestones", json::array())) r->milestones.push_back({m[0], m[1]});
-    for (const json& p : j.value("purchases", json::array())) r->purchases.push_back({p[0], p[1], p[2], p[3], p[4]});
+    for (const json& p : j.value("purchases", json::array())) r->purchases.push_back({p[0], p[1], p[2], p[3], p[4], p[5]});
     for (const json& s : j.value("samples", json::array())) r->samples.push_back({s[0], s[1], s[2], s[3], s[4], s[5], s[6]});
     r->goldBySource = j.at("goldBySource").get<std::map<std::string, double>>();
     r->gemsBySource = j.at("gemsBySource").get<std::map<std::string, double>>();

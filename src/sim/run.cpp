@@ -96,7 +96,7 @@ class Run {
       SetClock();
       if (gameRuns) {
         ++frame_;
-        recorder_.AfterFrame(session_.gym(), player_, dt_, wallSeconds_ / 3600.0);
+        recorder_.AfterFrame(session_.gym(), player_, dt_, wallSeconds_ / 3600.0, (wallSeconds_ - awaySeconds_) / 3600.0);
       } else if (++stillFrames > maxStillFrames) {
         break;  // an ad that never ends; the run goes on without the policy's presses
       }
@@ -106,6 +106,7 @@ class Run {
   void GoAway(double seconds) {
     session_.Pause(true);
     wallSeconds_ += seconds;
+    awaySeconds_ += seconds;
     SetClock();
     session_.Pause(false);
     recorder_.Resync(session_.gym());
@@ -120,6 +121,7 @@ class Run {
   Recorder recorder_;
   double dt_;
   double wallSeconds_ = 0.0;  // since the first start
+  double awaySeconds_ = 0.0;  // of it, away from the game
   int64_t frame_ = 0;         // played frames
 };
 

@@ -15,7 +15,8 @@ struct Milestone {
 };
 
 struct Purchase {
-  double hours;
+  double hours;      // since the first start
+  double playHours;  // of play since the first start: the hours less the time away
   int32_t world, part;
   std::string item;  // the upgrade's name ("ticket", "waiting line", ...)
   double price;      // gold

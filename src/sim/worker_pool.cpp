@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "data/named_constants.h"
+#include "sim/policy.h"
 #include "sim/result_io.h"
 
 namespace {
@@ -65,6 +68,13 @@ struct TempDir {
   }
 };
 
+// Hours of play a job will take: a casual player plays a small share of its span.
+double PlayedHours(const SimJob& job) {
+  std::unique_ptr<Policy> policy = MakePolicy(job.spec.policy);
+  if (!policy || std::isinf(policy->SessionSeconds())) return job.spec.hours;
+  return job.spec.hours * policy->SessionSeconds() / (policy->SessionSeconds() + policy->AwaySeconds());
+}
+
 }  // namespace
 
 bool RunJobs(const std::vector<SimJob>& jobs, int workers, bool showProgress, std::vector<RunResult>* results,
@@ -86,6 +96,12 @@ bool RunJobs(const std::vector<SimJob>& jobs, int workers, bool showProgress, st
   auto* progress = static_cast<double*>(shared);
   for (size_t i = 0; i < count; ++i) progress[i] = 0.0;
 
+  // The longest runs start first, so the short ones fill the cores at the end.
+  std::vector<size_t> startOrder(count);
+  for (size_t i = 0; i < count; ++i) startOrder[i] = i;
+  std::stable_sort(startOrder.begin(), startOrder.end(),
+                   [&jobs](size_t a, size_t b) { return PlayedHours(jobs[a]) > PlayedHours(jobs[b]); });
+
   std::fflush(nullptr);  // a child must not write the parent's buffered output again
   size_t next = 0, done = 0;
   int running = 0;
@@ -93,8 +109,9 @@ bool RunJobs(const std::vector<SimJob>& jobs, int workers, bool showProgress, st
   auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   while (done < count) {
     while (!failed && next < count && running < workers) {
+      const size_t job = startOrder[next];
       const pid_t pid = fork();
-      if (pid == 0) RunChild(jobs[next], dir.path, next, &progress[next]);
+      if (pid == 0) RunChild(jobs[job], dir.path, job, &progress[job]);
       if (pid < 0) {
         *error = "cannot start a run (fork failed)";
         failed = true;

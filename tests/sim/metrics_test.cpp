@@ -6,7 +6,9 @@
 
 namespace {
 
-Purchase At(double seconds, const char* item = "ticket", int32_t part = 0) { return {seconds / 3600.0, 1, part, item, 1.0}; }
+Purchase At(double seconds, const char* item = "ticket", int32_t part = 0) {
+  return {seconds / 3600.0, seconds / 3600.0, 1, part, item, 1.0};
+}
 
 TEST(Quantile, InterpolatesBetweenOrderStatistics) {
   struct Case {
@@ -39,6 +41,14 @@ TEST(FindWalls, WaitsOverThreeMediansLongestFirst) {
   // Exactly three medians is not yet a wall; one purchase has no gap at all.
   EXPECT_TRUE(FindWalls(std::vector<Purchase>{At(0), At(10), At(20), At(50)}).empty());
   EXPECT_TRUE(FindWalls(std::vector<Purchase>{At(0)}).empty());
+}
+
+// Six hours away between two sessions are no wait: gaps count play only.
+TEST(FindWalls, TimeAwayIsNoWall) {
+  std::vector<Purchase> purchases{At(0), At(10), At(20), At(30)};
+  purchases.push_back({6.0 + 40.0 / 3600.0, 40.0 / 3600.0, 1, 0, "speed", 1.0});
+  EXPECT_TRUE(FindWalls(purchases).empty());
+  EXPECT_NEAR(PurchaseGaps(purchases).back(), 10.0, 1e-9);
 }
 
 TEST(CadenceByHour, CountsPurchasesAndGapsOfTheHourTheyEndIn) {
