@@ -19,15 +19,18 @@ def read(path):
         return list(csv.DictReader(f))
 
 
-def series_by_policy(rows, column):
-    """policy -> sorted [(hours, mean over seeds of column)] on the minutes all seeds share."""
+def series_by_policy(rows, column, bucket_minutes):
+    """policy -> sorted [(hours, mean of column)] over buckets of bucket_minutes and all seeds."""
     by = collections.defaultdict(lambda: collections.defaultdict(list))
     for r in rows:
         if r[column] == "":
             continue
-        minute = round(float(r["hours"]) * 60.0)
-        by[r["policy"]][minute].append(float(r[column]))
-    return {p: [(m / 60.0, sum(v) / len(v)) for m, v in sorted(points.items())] for p, points in by.items()}
+        bucket = int(float(r["hours"]) * 60.0 // bucket_minutes)
+        by[r["policy"]][bucket].append(float(r[column]))
+    return {
+        p: [((b + 0.5) * bucket_minutes / 60.0, sum(v) / len(v)) for b, v in sorted(points.items())]
+        for p, points in by.items()
+    }
 
 
 def main():
@@ -43,17 +46,17 @@ def main():
         return 3
     out = pathlib.Path(sys.argv[1])
     series = read(out / "series.csv")
-    for column, name, title, log in [
-        ("gold_per_s", "gold_per_second.png", "gold per second (mean over seeds)", True),
-        ("total_level", "total_level.png", "total level of the current world (mean over seeds)", False),
+    for column, name, title, log, bucket in [
+        ("gold_per_s", "gold_per_second.png", "gold per second (half-hour means over seeds)", True, 30),
+        ("total_level", "total_level.png", "total level of the current world (mean over seeds)", False, 1),
     ]:
         fig, ax = plt.subplots(figsize=(8, 4.5))
-        for policy, points in series_by_policy(series, column).items():
+        for policy, points in series_by_policy(series, column, bucket).items():
             ax.plot([h for h, _ in points], [v for _, v in points], label=policy, linewidth=1.2)
         ax.set_xlabel("hours since the first start")
         ax.set_title(title)
         if log:
-            ax.set_yscale("symlog")
+            ax.set_yscale("log")
         ax.grid(alpha=0.3)
         ax.legend(fontsize=8)
         fig.tight_layout()

@@ -51,8 +51,12 @@ std::vector<Wall> FindWalls(std::span<const Purchase> purchases) {
   if (std::isnan(median)) return walls;
   for (size_t i = 0; i < gaps.size(); ++i) {
     if (gaps[i] <= kWallFactor * median) continue;
+    // Named where the player stood while waiting; a wait that ends in another world names it.
+    const Purchase& begin = purchases[i];
     const Purchase& end = purchases[i + 1];
-    walls.push_back({purchases[i].hours, gaps[i], end.world, end.part, end.item});
+    std::string waitingFor = end.item;
+    if (end.world != begin.world) waitingFor += " in world " + std::to_string(end.world);
+    walls.push_back({begin.hours, gaps[i], begin.world, begin.part, waitingFor});
   }
   std::stable_sort(walls.begin(), walls.end(), [](const Wall& a, const Wall& b) { return a.seconds > b.seconds; });
   return walls;

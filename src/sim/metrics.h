@@ -27,8 +27,8 @@ std::vector<HourCadence> CadenceByHour(std::span<const Purchase> purchases, doub
 struct Wall {
   double startHours;      // when the wait began (the purchase before), since the first start
   double seconds;         // how long it lasted, in play
-  int32_t world, part;    // where the player stood when it ended
-  std::string waitingFor; // the upgrade that ended it
+  int32_t world, part;    // where the player stood while waiting
+  std::string waitingFor; // the upgrade that ended it, with its world when that is another
 };
 // The walls, longest first.
 std::vector<Wall> FindWalls(std::span<const Purchase> purchases);

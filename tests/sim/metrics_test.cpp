@@ -26,10 +26,10 @@ TEST(Quantile, InterpolatesBetweenOrderStatistics) {
 }
 
 // Gaps 10, 10, 10, 100, 10, 40: median 10, so the 100 s and 40 s waits are walls, longest first,
-// each named by the purchase that ended it and timed from the one before.
+// each named by the purchase that ended it, timed and placed by the one before.
 TEST(FindWalls, WaitsOverThreeMediansLongestFirst) {
-  const std::vector<Purchase> purchases{At(0), At(10), At(20), At(30), At(130, "bathroom", 2), At(140),
-                                        At(180, "speed", 3)};
+  const std::vector<Purchase> purchases{At(0), At(10), At(20), At(30, "ticket", 2), At(130, "bathroom", 2),
+                                        At(140, "ticket", 3), At(180, "speed", 3)};
   const std::vector<Wall> walls = FindWalls(purchases);
   ASSERT_EQ(walls.size(), 2u);
   EXPECT_NEAR(walls[0].seconds, 100.0, 1e-9);
@@ -38,6 +38,12 @@ TEST(FindWalls, WaitsOverThreeMediansLongestFirst) {
   EXPECT_EQ(walls[0].part, 2);
   EXPECT_NEAR(walls[1].seconds, 40.0, 1e-9);
   EXPECT_EQ(walls[1].waitingFor, "speed");
+  // A wait that ends in the next world says so.
+  std::vector<Purchase> moved{At(0), At(10), At(20), At(30)};
+  moved.push_back({1.0, 1.0, 2, 0, "equipment", 1.0});
+  ASSERT_EQ(FindWalls(moved).size(), 1u);
+  EXPECT_EQ(FindWalls(moved)[0].waitingFor, "equipment in world 2");
+  EXPECT_EQ(FindWalls(moved)[0].world, 1);
   // Exactly three medians is not yet a wall; one purchase has no gap at all.
   EXPECT_TRUE(FindWalls(std::vector<Purchase>{At(0), At(10), At(20), At(50)}).empty());
   EXPECT_TRUE(FindWalls(std::vector<Purchase>{At(0)}).empty());
