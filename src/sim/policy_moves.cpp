@@ -89,28 +89,33 @@ std::optional<GemBuy> CheapestGemBuy(const GymSceneManager& gym) {
 
 bool TendScreen(Player& player, bool takeAds) {
   const GymSceneManager& gym = player.gym();
+  // An ad button pressed last time and still there did not pay (no fill, or no reward): take the
+  // plain choice rather than watch again.
+  auto adPress = [&player, takeAds](const char* control) {
+    return takeAds && player.lastPress() != control && player.Press(control);
+  };
   // The top-most panel first: a press goes to whatever covers the control.
   if (PressFirst(player, {"RatingPanelNoButton", "RatingPanelCloseButton"})) return true;
   if (player.Shown("RewardPanelWatchADButton")) {
-    if (takeAds && player.Press("RewardPanelWatchADButton")) return true;
+    if (adPress("RewardPanelWatchADButton")) return true;
     return PressFirst(player, {"RewardPanelCancelButton", "CloseRewardConfirmPanelButton"});
   }
   if (player.Shown("GemPlusCloseButton")) {
-    if (takeAds && gym.gemPlusRemainTime == 0 && player.Press("GemPlusADButton")) return true;
+    if (gym.gemPlusRemainTime == 0 && adPress("GemPlusADButton")) return true;
     return player.Press("GemPlusCloseButton");
   }
   if (player.Shown("TurnTableBackButton")) {
     if (PressFirst(player, {"TurnTableFreeButton"})) return true;
-    if (takeAds && player.Press("TurnTableADButton")) return true;
+    if (adPress("TurnTableADButton")) return true;
     return player.Press("TurnTableBackButton");  // not interactable while the wheel turns
   }
   if (player.Shown("CheckInCloseButton")) return PressFirst(player, {"CheckInClaimButton", "CheckInCloseButton"});
   if (player.Shown("LevelUpCollectButton")) {
-    if (takeAds && player.Press("LevelUpADButton")) return true;
+    if (adPress("LevelUpADButton")) return true;
     return PressFirst(player, {"LevelUpCollectButton", "CloseLevelUpPanelButton"});
   }
   if (player.Shown("OffLineCollectButton")) {
-    if (takeAds && player.Press("OffLineMulti3Button")) return true;
+    if (adPress("OffLineMulti3Button")) return true;
     return PressFirst(player, {"OffLineCollectButton", "OffLineRewardCloseButton"});
   }
   return PressFirst(player, {"CloseSettingPanelButton", "CloseWorldSelectionPanelButton"});
@@ -198,10 +203,20 @@ bool BuyWithGems(Player& player) {
 
 bool TakeAdOffers(Player& player) {
   const GymSceneManager& gym = player.gym();
-  if (PressFirst(player, {"ADFloatingButton", "ADDoubleBonusButton", "FreeEquipmentButton", "FreeSpeedButton",
-                          "FreeTicketButton"}))
-    return true;
-  return gym.gemPlusRemainTime == 0 && player.Press("GemPlusButton");
+  // One press per offer: pressed last and still there, the ad did not fill.
+  for (const char* offer : {"ADFloatingButton", "ADDoubleBonusButton"})
+    if (player.lastPress() != offer && player.Press(offer)) return true;
+  // The game goes on offering a free upgrade at the top level; an ad for nothing is not taken.
+  struct FreeOffer {
+    const char* control;
+    const UpgradeKind& kind;
+  };
+  for (const FreeOffer& offer : {FreeOffer{"FreeEquipmentButton", kEquipmentUpgrade},
+                                 FreeOffer{"FreeSpeedButton", kSpeedUpgrade}, FreeOffer{"FreeTicketButton", kTicketUpgrade}})
+    if (LevelOf(gym, offer.kind) < gym.*(offer.kind.maxLevel) && player.lastPress() != offer.control &&
+        player.Press(offer.control))
+      return true;
+  return gym.gemPlusRemainTime == 0 && player.lastPress() != "GemPlusCloseButton" && player.Press("GemPlusButton");
 }
 
 bool MoveToNewWorld(Player& player) {
