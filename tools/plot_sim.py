@@ -99,7 +99,7 @@ def main():
     fig.tight_layout()
     fig.savefig(out / "income_shares.png", dpi=100)
     plt.close(fig)
-    print("plot_sim: wrote the plots in", out)
+    print("plot_sim: wrote the plots in", out, file=sys.stderr)
     return 0
 
 
