@@ -4,7 +4,8 @@
 // (which equipment stands in which slot, the order slots are bought in, the routes to and from
 // each slot), the world rates, starting gold and unlock levels, the level transfers of old
 // saves, the customer types, the reward tables and the named constants. All four worlds share
-// the layout. Everything here is constant-initialized and never changes.
+// the layout. The tables never change; the named scalar constants change only before a game
+// is built (data/named_constants.h).
 
 #include <array>
 #include <cstdint>
@@ -74,33 +75,35 @@ class ConstDefine {
   static const std::array<std::array<int32_t, 2>, 9> GemPlusProbability;  // {gems, chance in percent}
 
   // ---- Named constants (seconds, units per second, gems) ----
+  // Tunable: the balance simulator's what-if runs set them once, before a game is built, through
+  // the rows of data/named_constants.cpp; nothing else writes them.
 
-  static constexpr float BaseRunSpeed = 5.0f;            // run to the equipment, units/s at rate 1
-  static constexpr float BaseWalkSpeed = 2.4f;           // waiting line and way out, units/s
-  static constexpr float CustomerBodySize = 1.7f;        // spacing in the waiting line, units
-  static constexpr float ClickSpeedUpTime = 0.28f;       // seconds a tap speeds the gym up
-  static constexpr float ClickSpeedUpRate = 1.5f;        // speed factor while a tap acts
-  static constexpr float DoubleBonusFirstADOccurTime = 10.0f;   // seconds to the first doubling offer
-  static constexpr float DoubleBonusADGapTime = 180.0f;         // seconds, base of the randomised gap
-  static constexpr float FloatingBonusADGapTime = 100.0f;       // seconds, base of the randomised gap
-  static constexpr float FloatingBonusADOccurLastTime = 30.0f;  // seconds a floating offer stays
-  static constexpr float DoubleExpEffectLastTime = 90.0f;       // seconds a doubling bonus lasts
-  static constexpr float DoubleGoldEffectLastTime = 90.0f;
-  static constexpr float DoubleSpeedEffectLastTime = 90.0f;
-  static constexpr float FloatingBonusGoldEquipTime = 300.0f;   // seconds of earnings it pays
-  static constexpr float MinOffLineTime = 180.0f;      // least seconds away for an offline reward
-  static constexpr float OffLineRewardRate = 0.05f;    // share of the earn rate paid while away
-  static constexpr float MaxOffLineTime = 3600.0f;     // counted offline seconds at manager level 0
+  static inline float BaseRunSpeed = 5.0f;            // run to the equipment, units/s at rate 1
+  static inline float BaseWalkSpeed = 2.4f;           // waiting line and way out, units/s
+  static inline float CustomerBodySize = 1.7f;        // spacing in the waiting line, units
+  static inline float ClickSpeedUpTime = 0.28f;       // seconds a tap speeds the gym up
+  static inline float ClickSpeedUpRate = 1.5f;        // speed factor while a tap acts
+  static inline float DoubleBonusFirstADOccurTime = 10.0f;   // seconds to the first doubling offer
+  static inline float DoubleBonusADGapTime = 180.0f;         // seconds, base of the randomised gap
+  static inline float FloatingBonusADGapTime = 100.0f;       // seconds, base of the randomised gap
+  static inline float FloatingBonusADOccurLastTime = 30.0f;  // seconds a floating offer stays
+  static inline float DoubleExpEffectLastTime = 90.0f;       // seconds a doubling bonus lasts
+  static inline float DoubleGoldEffectLastTime = 90.0f;
+  static inline float DoubleSpeedEffectLastTime = 90.0f;
+  static inline float FloatingBonusGoldEquipTime = 300.0f;   // seconds of earnings it pays
+  static inline float MinOffLineTime = 180.0f;      // least seconds away for an offline reward
+  static inline float OffLineRewardRate = 0.05f;    // share of the earn rate paid while away
+  static inline float MaxOffLineTime = 3600.0f;     // counted offline seconds at manager level 0
   static constexpr int32_t WorldCount = 4;
-  static constexpr int32_t FirstUpgradeGemCost = 5;    // gems, first upgrade of a customer type
-  static constexpr int32_t ExtraGemCostPerLevel = 5;   // gems added per further customer level
-  static constexpr float ExtraProfitRatePerLevel = 0.1f;  // rate added per customer level above 1
-  static constexpr int32_t MaxGemPlusFreeCount = 1;    // free gem plus uses
-  static constexpr int32_t ManagerUnlockGemCost = 100;
-  static constexpr int32_t ManagerFirstUpgradeGemCost = 10;
-  static constexpr int32_t ManagerExtraGemCostPerLevel = 5;
-  static constexpr float ManagerExtraOfflineTimPerLevel = 600.0f;  // offline seconds per manager level
-  static constexpr int32_t ManagerMaxLevel = 12;
+  static inline int32_t FirstUpgradeGemCost = 5;    // gems, first upgrade of a customer type
+  static inline int32_t ExtraGemCostPerLevel = 5;   // gems added per further customer level
+  static inline float ExtraProfitRatePerLevel = 0.1f;  // rate added per customer level above 1
+  static inline int32_t MaxGemPlusFreeCount = 1;    // free gem plus uses
+  static inline int32_t ManagerUnlockGemCost = 100;
+  static inline int32_t ManagerFirstUpgradeGemCost = 10;
+  static inline int32_t ManagerExtraGemCostPerLevel = 5;
+  static inline float ManagerExtraOfflineTimPerLevel = 600.0f;  // offline seconds per manager level
+  static inline int32_t ManagerMaxLevel = 12;
 
   // Gold rate of world pWorldIndex (1-4); another world is a programmer's error (aborts).
   static float GetGoldRate(int32_t pWorldIndex);

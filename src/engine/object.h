@@ -51,6 +51,7 @@ class Component {
   bool destroyed_ = false;
   bool noUpdate_ = false;       // Update is the base version: skipped from now on
   bool noFixedUpdate_ = false;  // FixedUpdate is the base version: skipped from now on
+  uint64_t order_ = 0;          // creation order in the scene; per-frame work runs in this order
 };
 
 class GameObject {

@@ -72,9 +72,10 @@ void Scene::UnloadObjects() {
 
 void Scene::Register(Component* component) {
   components_.push_back(component);
-  updating_.push_back(component);
-  fixedUpdating_.push_back(component);
-  unstarted_.push_back({component, registrations_++});
+  component->order_ = nextOrder_++;
+  // The per-frame lists take a component once it has started: most of a screen's components
+  // sit on panels that are never opened, and walking them every frame costs more than the game.
+  unstarted_.push_back({component, component->order_});
   startCheckNeeded_ = true;
 }
 
@@ -103,9 +104,16 @@ void Scene::StartPending() {
       unstarted_.push_back(entry);
     } else {
       c->started_ = true;
+      JoinPerFrameLists(c);
       c->Start();
     }
   }
+}
+
+void Scene::JoinPerFrameLists(Component* c) {
+  auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+  updating_.insert(std::upper_bound(updating_.begin(), updating_.end(), c, byOrder), c);
+  fixedUpdating_.insert(std::upper_bound(fixedUpdating_.begin(), fixedUpdating_.end(), c, byOrder), c);
 }
 
 void Scene::Frame(float realDelta) {

@@ -84,6 +84,7 @@ class Scene {
   void Register(Component* component);
   void MarkSubtree(GameObject* object);
   void StartPending();
+  void JoinPerFrameLists(Component* c);  // in creation order, once started
   // Drops the freed entries (nullptr) from index first on.
   void CompactComponents(size_t first = 0);
   // Runs the step on every started, active component of the list that has it; then drops those
@@ -112,7 +113,7 @@ class Scene {
   };
   std::vector<Unstarted> unstarted_;  // to look at in the next check: new, or waiting to be enabled
   std::vector<Unstarted> inactive_;   // their object was inactive at the last look: wait for an activation
-  uint64_t registrations_ = 0;
+  uint64_t nextOrder_ = 0;  // order_ of the next registered component
   bool startCheckNeeded_ = false;       // a component was added or an object activated
   bool hierarchyChanged_ = false;       // an object was activated or moved since the last check
   std::vector<GameObject*> destroyQueue_;

@@ -39,7 +39,7 @@ struct DoubleBonusKind {
   const char* placement;
   const char* titleTerm;
   const char* descriptionTerm;
-  float lastSeconds;
+  const float* lastSeconds;  // seconds; points at the constant, which a what-if run may change
   std::string GymScreen::*icon;
   std::string GymScreen::*ring;
   engine::GameObject* GymScreen::*picture;
@@ -47,13 +47,13 @@ struct DoubleBonusKind {
 
 const DoubleBonusKind kDoubleBonusKinds[] = {
     {ADType::DoubleGold, TGSDKManager::DOUBLE_GOLD, "DoubleGold", "DoubleGoldDescription",
-     ConstDefine::DoubleGoldEffectLastTime, &GymScreen::ADDoubleGoldIconImage, &GymScreen::ADDoubleGoldRingImage,
+     &ConstDefine::DoubleGoldEffectLastTime, &GymScreen::ADDoubleGoldIconImage, &GymScreen::ADDoubleGoldRingImage,
      &GymScreen::RewardDoubleGoldPicture},
     {ADType::DoubleExp, TGSDKManager::DOUBLE_EXP, "DoubleExp", "DoubleExpDescription",
-     ConstDefine::DoubleExpEffectLastTime, &GymScreen::ADDoubleExpIconImage, &GymScreen::ADDoubleExpRingImage,
+     &ConstDefine::DoubleExpEffectLastTime, &GymScreen::ADDoubleExpIconImage, &GymScreen::ADDoubleExpRingImage,
      &GymScreen::RewardDoubleExpPicture},
     {ADType::DoubleSpeed, TGSDKManager::DOUBLE_SPEED, "DoubleSpeed", "DoubleSpeedDescription",
-     ConstDefine::DoubleSpeedEffectLastTime, &GymScreen::ADDoubleSpeedIconImage, &GymScreen::ADDoubleSpeedRingImage,
+     &ConstDefine::DoubleSpeedEffectLastTime, &GymScreen::ADDoubleSpeedIconImage, &GymScreen::ADDoubleSpeedRingImage,
      &GymScreen::RewardDoubleSpeedPicture},
 };
 
@@ -104,7 +104,7 @@ void GymSceneManager::UpdateDoubleBonus() {
     return;
   }
   const DoubleBonusKind* kind = KindOf(currentDoubleADType);
-  const float length = kind ? kind->lastSeconds : ConstDefine::DoubleSpeedEffectLastTime;
+  const float length = kind ? *kind->lastSeconds : ConstDefine::DoubleSpeedEffectLastTime;
   screen.ADDoubleProcessImage->fillAmount = ADDoubleBonusSandClock / length;
 }
 
@@ -244,7 +244,7 @@ void GymSceneManager::StartDoublingEffect(ADType pADType) {
 
   const DoubleBonusKind* kind = KindOf(static_cast<int32_t>(pADType));
   if (!kind) return;  // no such boost
-  ADDoubleBonusSandClock = kind->lastSeconds;
+  ADDoubleBonusSandClock = *kind->lastSeconds;
   screen.DoubleBonusCountingDownText->text = GetTimeString(ADDoubleBonusSandClock);
   switch (pADType) {
     case ADType::DoubleGold:

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kGameFolders = {"data", "persistence", "simulation", "economy", "rewards",
-                                               "ui",   "ads",         "net",        "coaster", "sim"};
+                                               "ui",   "ads",         "net",        "coaster"};  // the simulator (src/sim) drives a game as a host does
 
 // Every `#include "folder/..."` of the files below dir whose folder is one of `banned`, as
 // "file: include".

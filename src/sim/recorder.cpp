@@ -1,0 +1,179 @@
+#include "ads/anti_cheating_helper.h"
+#include "sim/recorder.h"
+
+#include <algorithm>
+#include <array>
+
+#include "data/const_define.h"
+#include "data/db_manager.h"
+#include "economy/upgrade_kinds.h"
+#include "sim/player.h"
+#include "simulation/gym_scene_manager.h"
+
+namespace {
+
+constexpr std::array<int32_t, 5> kLevelMarks{10, 20, 40, 80, 120};
+constexpr double kSampleSeconds = 60.0;
+constexpr int64_t kSlowCheckFrames = 60;  // store reads (world unlocks) once a second or so
+
+struct ControlSource {
+  const char* control;
+  RewardSource gold;
+  const char* gems;
+};
+
+// The controls whose press a reward follows (at once, or after an ad has been watched).
+const std::array<ControlSource, 12> kRewardControls{{
+    {"OffLineCollectButton", {"offline", 0.0}, nullptr},
+    {"OffLineMulti3Button", {"offline", 2.0 / 3.0}, nullptr},
+    {"LevelUpCollectButton", {"bonuses", 0.0}, nullptr},
+    {"LevelUpADButton", {"bonuses", 2.0 / 3.0}, nullptr},
+    {"ADFloatingButton", {"ads", 1.0}, nullptr},
+    {"TurnTableFreeButton", {"bonuses", 0.0}, "wheel"},
+    {"TurnTableADButton", {"ads", 1.0}, "wheel"},
+    {"CheckInClaimButton", {nullptr, 0.0}, "check-in"},
+    {"CheckInADButton", {nullptr, 0.0}, "check-in"},
+    {"GemPlusADButton", {nullptr, 0.0}, "gem plus"},
+    {"ManagerButton", {nullptr, 0.0}, nullptr},
+    {"ShopButton", {nullptr, 0.0}, nullptr},
+}};
+
+const ControlSource* Row(const std::string& control) {
+  for (const ControlSource& row : kRewardControls)
+    if (control == row.control) return &row;
+  return nullptr;
+}
+
+double CapacityPerSecond(const SaveData& s) {
+  return DBManager::EquipmentTable.at(s.EquipmentLevel).count / DBManager::SpeedTable.at(s.SpeedLevel).time *
+         (1.0 + DBManager::AirConditionTable.at(s.AirConditionLevel).extra_speed_rate);
+}
+
+}  // namespace
+
+RewardSource GoldSourceOfControl(const std::string& control) {
+  const ControlSource* row = Row(control);
+  return row ? row->gold : RewardSource{nullptr, 0.0};
+}
+
+const char* GemSourceOfControl(const std::string& control) {
+  const ControlSource* row = Row(control);
+  return row ? row->gems : nullptr;
+}
+
+Recorder::Recorder(const GymSceneManager& gym, RunResult* result) : result_(result) { before_ = Look(gym); }
+
+Recorder::Seen Recorder::Look(const GymSceneManager& gym) const {
+  const SaveData& s = *gym.saveData;
+  Seen seen;
+  seen.world = gym.CurrentWorldIndex;
+  seen.gold = s.Gold;
+  seen.gem = s.Gem;
+  const auto& kinds = AllUpgradeKinds();
+  for (size_t i = 0; i < kinds.size(); ++i) seen.levels[i] = s.*(kinds[i]->level);
+  seen.trainings = gym.trainingsFinished;
+  seen.spawnAccumulate = gym.newComeCustomerAccumulate;
+  seen.queue = gym.queueCustomerList.size();
+  return seen;
+}
+
+void Recorder::Resync(const GymSceneManager& gym) { before_ = Look(gym); }
+
+void Recorder::CheckMilestones(const GymSceneManager& gym, double hours, bool slowChecks) {
+  const SaveData& s = *gym.saveData;
+  const auto w = static_cast<size_t>(std::clamp(gym.CurrentWorldIndex, 1, 4));
+  auto reached = [&](std::string name) { result_->milestones.push_back({std::move(name), hours}); };
+  for (int32_t& marks = levelMarksReached_[w]; marks < static_cast<int32_t>(kLevelMarks.size()) &&
+                                              s.TotalLevel >= kLevelMarks[static_cast<size_t>(marks)];
+       ++marks)
+    reached("w" + std::to_string(w) + ".level" + std::to_string(kLevelMarks[static_cast<size_t>(marks)]));
+  for (int32_t& part = partReached_[w]; part < gym.CurrentPartIndex && part + 1 < ConstDefine::PartCount;)
+    reached("w" + std::to_string(w) + ".part" + std::to_string(++part));
+  if (!managerReached_ && s.ManagerLevel >= 1) {
+    managerReached_ = true;
+    reached("manager");
+  }
+  for (int32_t t = 4; t <= 11; ++t) {
+    if (customerReached_[static_cast<size_t>(t)] || s.GetCustomerLevel(t) < 1) continue;
+    customerReached_[static_cast<size_t>(t)] = true;
+    reached("customer" + std::to_string(t));
+  }
+  if (!slowChecks) return;
+  for (int32_t v = 2; v <= ConstDefine::WorldCount; ++v) {
+    if (worldReached_[static_cast<size_t>(v)] || !s.CheckUnlockWorld(v, AntiCheatingHelper::isSimple())) continue;
+    worldReached_[static_cast<size_t>(v)] = true;
+    reached("world" + std::to_string(v));
+  }
+}
+
+void Recorder::AfterFrame(const GymSceneManager& gym, const Player& player, double frameSeconds, double wallHours,
+                          double playHours) {
+  const Seen now = Look(gym);
+  const SaveData& s = *gym.saveData;
+  ++frames_;
+  // A press of a reward control: what it pays arrives later (after the ad, or on the click).
+  const auto& presses = player.presses();
+  for (; pressesSeen_ < presses.size(); ++pressesSeen_) {
+    const std::string& control = presses[pressesSeen_].control;
+    if (GoldSourceOfControl(control).source) goldContext_ = control;
+    if (GemSourceOfControl(control)) gemContext_ = control;
+  }
+
+  if (now.world == before_.world) {
+    double spent = 0.0;
+    const auto& kinds = AllUpgradeKinds();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      for (int32_t level = before_.levels[i]; level < now.levels[i]; ++level) {
+        const double price = kinds[i]->price(level);
+        // A free upgrade after an ad leaves the gold as it was.
+        if (static_cast<double>(before_.gold) - now.gold + spent < price * 0.5) continue;
+        spent += price;
+        result_->purchases.push_back({wallHours, playHours, now.world, gym.CurrentPartIndex, kinds[i]->name, price});
+      }
+    }
+    const double gained = static_cast<double>(now.gold) - before_.gold + spent;
+    if (gained > 0.0) {
+      if (now.trainings > before_.trainings) {
+        // Doubled gold: half of every payment is the ad's.
+        AddGold("trainings", gym.isDoublingGold ? gained / 2.0 : gained);
+        if (gym.isDoublingGold) AddGold("ads", gained / 2.0);
+      } else if (RewardSource source = GoldSourceOfControl(goldContext_); source.source) {
+        AddGold(source.source, gained * (1.0 - source.adShare));
+        if (source.adShare > 0.0) AddGold("ads", gained * source.adShare);
+        goldContext_.clear();
+      } else {
+        AddGold("bonuses", gained);
+      }
+      minuteGold_ += gained;
+    }
+    if (now.gem > before_.gem) {
+      const char* source = GemSourceOfControl(gemContext_);
+      result_->gemsBySource[source ? source : "other"] += now.gem - before_.gem;
+      gemContext_.clear();
+    }
+    // The spawn timer went round while the line stood full: that arrival was turned away.
+    const bool spawnDue = now.spawnAccumulate + 1e-6f < before_.spawnAccumulate + static_cast<float>(frameSeconds);
+    const auto capacity = static_cast<size_t>(gym.queueCustomerCapacity);
+    if (spawnDue && before_.queue >= capacity && now.queue >= capacity) {
+      result_->turnedAway += 1.0;
+      minuteTurnedAway_ += 1.0;
+    }
+    const double served = static_cast<double>(now.trainings - before_.trainings);
+    result_->trainings += served;
+    minuteServed_ += served;
+  }
+  const double capacity = CapacityPerSecond(s) * frameSeconds;
+  result_->capacityTrainings += capacity;
+  minuteCapacity_ += capacity;
+
+  CheckMilestones(gym, wallHours, frames_ % kSlowCheckFrames == 0);
+  minuteSeconds_ += frameSeconds;
+  if (minuteSeconds_ >= kSampleSeconds - 1e-9) {
+    result_->samples.push_back({wallHours, now.world, s.TotalLevel, minuteGold_ / minuteSeconds_,
+                                minuteServed_ * kSampleSeconds / minuteSeconds_,
+                                minuteCapacity_ * kSampleSeconds / minuteSeconds_, minuteTurnedAway_});
+    minuteSeconds_ = 0.0;
+    minuteGold_ = minuteServed_ = minuteCapacity_ = minuteTurnedAway_ = 0.0;
+  }
+  before_ = now;
+}

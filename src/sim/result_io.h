@@ -1,0 +1,8 @@
+#pragma once
+// A run's result as JSON, from a worker process to the one that reports. Doubles keep every bit.
+#include <string>
+
+#include "sim/run_result.h"
+
+std::string ResultToJson(const RunResult& result);
+bool ResultFromJson(const std::string& text, RunResult* result, std::string* error);

@@ -1,0 +1,164 @@
+#include "sim/run.h"
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "app/host/game_session.h"
+#include "engine/prefs_store.h"
+#include "engine/settings.h"
+#include "engine/wall_clock.h"
+#include "sim/policy.h"
+#include "sim/recorder.h"
+#include "simulation/gym_scene_manager.h"
+
+namespace {
+
+constexpr double kExactFrameSeconds = 1.0 / 60.0;  // the frame of `gym --headless`
+// Coarser frames drift: walks and trainings end on a frame, so each customer's round grows by
+// part of a frame. At 1/30 s the time-to-reach figures stay within 1 % of exact; at 1/10 s they
+// drift by 3 to 5 %.
+constexpr double kFastFrameSeconds = 1.0 / 30.0;
+constexpr double kAwayForParity = 8.0 * 3600.0;
+constexpr int kParityFrames = 600;  // frames to wait for the offline offer after coming back
+
+// The first start of every run: a Monday morning, so the days of the check-in and the wheel fall
+// the same way for every policy.
+std::chrono::system_clock::time_point FirstStart() {
+  return std::chrono::sys_days{std::chrono::January / 4 / 2027} + std::chrono::hours(9);
+}
+
+class Run {
+ public:
+  Run(const RunSpec& spec, GameSession& session, engine::ManualWallClock& clock, Policy& policy, RunResult* result)
+      : spec_(spec), session_(session), clock_(clock), policy_(policy), result_(result), player_(session),
+        recorder_(session.gym(), result), dt_(FrameSeconds(spec.mode)) {}
+
+  void PlaySpan(const std::function<void(double)>& progress) {
+    const double span = spec_.hours * 3600.0;
+    const bool endless = std::isinf(policy_.SessionSeconds());
+    // Played frames of the span: as `gym --headless --seconds` counts them.
+    const int64_t lastFrame = endless ? std::llround(span / dt_) : INT64_MAX;
+    int64_t nextProgress = 0;
+    while (wallSeconds_ < span - 1e-9 && frame_ < lastFrame) {
+      const double sessionEnd = std::min(span, wallSeconds_ + policy_.SessionSeconds());
+      const int64_t sessionLast = endless ? lastFrame : frame_ + std::llround((sessionEnd - wallSeconds_) / dt_);
+      PlayFrames(sessionLast, lastFrame);
+      if (progress && frame_ >= nextProgress) {
+        progress(std::min(1.0, wallSeconds_ / span));
+        nextProgress = frame_ + 36000;
+      }
+      if (!endless && wallSeconds_ < span - 1e-9) GoAway(std::min(policy_.AwaySeconds(), span - wallSeconds_));
+    }
+    result_->finalGold = session_.gym().saveData->Gold;
+    result_->finalWorld = session_.gym().CurrentWorldIndex;
+    result_->playedHours = static_cast<double>(frame_) * dt_ / 3600.0;
+    result_->presses = player_.presses();
+  }
+
+  // After the span: the offline reward of eight hours away, against eight hours of play.
+  void MeasureOfflineParity() {
+    double covered = 0.0, gold = 0.0;
+    for (auto s = result_->samples.rbegin(); s != result_->samples.rend() && covered < kAwayForParity; ++s) {
+      covered += 60.0;
+      gold += s->goldPerSecond * 60.0;
+    }
+    result_->playedGold8h = covered > 0.0 ? gold * kAwayForParity / covered : 0.0;
+    session_.Pause(true);
+    wallSeconds_ += kAwayForParity;
+    SetClock();
+    session_.Pause(false);
+    GymSceneManager& gym = session_.gym();
+    for (int i = 0; i < kParityFrames && !gym.screen.OffLineRewardPanel->activeSelf(); ++i) session_.Frame(static_cast<float>(dt_));
+    result_->offlineGold8h = gym.screen.OffLineRewardPanel->activeSelf() ? gym.offLineBaseReward : 0.0;
+  }
+
+ private:
+  void SetClock() {
+    clock_.Set(FirstStart() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                  std::chrono::duration<double>(wallSeconds_)));
+  }
+
+  // The loop of `gym --headless`: frames under a full-screen ad stand the game still and do not
+  // count; presses go only into frames in which the game runs, and none into the last two, so a
+  // replay of the same presses ends on the same frame.
+  void PlayFrames(int64_t until, int64_t lastFrame) {
+    const auto frameSeconds = static_cast<float>(dt_);
+    int64_t stillFrames = 0;
+    const int64_t maxStillFrames = 60 * 3600;
+    while (frame_ < until) {
+      const bool gameRuns = session_.scene().time().timeScale > 0.0f;
+      player_.BeginFrame(frame_, static_cast<double>(frame_) * dt_, gameRuns && frame_ + 2 < lastFrame);
+      if (gameRuns) policy_.Act(player_);
+      session_.Frame(frameSeconds);
+      player_.EndFrame();
+      wallSeconds_ += dt_;  // the wall clock runs on under an ad too
+      SetClock();
+      if (gameRuns) {
+        ++frame_;
+        recorder_.AfterFrame(session_.gym(), player_, dt_, wallSeconds_ / 3600.0, (wallSeconds_ - awaySeconds_) / 3600.0);
+      } else if (++stillFrames > maxStillFrames) {
+        break;  // an ad that never ends; the run goes on without the policy's presses
+      }
+    }
+  }
+
+  void GoAway(double seconds) {
+    session_.Pause(true);
+    wallSeconds_ += seconds;
+    awaySeconds_ += seconds;
+    SetClock();
+    session_.Pause(false);
+    recorder_.Resync(session_.gym());
+  }
+
+  const RunSpec& spec_;
+  GameSession& session_;
+  engine::ManualWallClock& clock_;
+  Policy& policy_;
+  RunResult* result_;
+  Player player_;
+  Recorder recorder_;
+  double dt_;
+  double wallSeconds_ = 0.0;  // since the first start
+  double awaySeconds_ = 0.0;  // of it, away from the game
+  int64_t frame_ = 0;         // played frames
+};
+
+}  // namespace
+
+double FrameSeconds(SimMode mode) { return mode == SimMode::Exact ? kExactFrameSeconds : kFastFrameSeconds; }
+
+const char* ModeName(SimMode mode) { return mode == SimMode::Exact ? "exact" : "fast"; }
+
+bool RunOne(const RunSpec& spec, RunResult* result, std::string* error, const std::function<void(double)>& progress) {
+  std::unique_ptr<Policy> policy = MakePolicy(spec.policy);
+  if (!policy) {
+    *error = "no policy named " + spec.policy;
+    return false;
+  }
+  engine::Settings settings;
+  settings.Set("ads.viewer", "watch");
+  engine::ManualWallClock clock(FirstStart(), "UTC");
+  SessionOptions options;
+  options.contentDir = spec.contentDir;
+  options.seed = spec.seed;
+  auto store = engine::MakeMemoryPreferencesStore();
+  if (spec.seedSave) spec.seedSave(*store);
+  options.store = store.get();
+  options.clock = &clock;
+  options.viewerFree = true;
+  auto session = GameSession::Create(options, settings, error);
+  if (!session) return false;
+  // Coarse frames with the default fixed step would still take fifty fixed steps a second.
+  if (spec.mode == SimMode::Fast) session->scene().time().fixedDeltaTime = static_cast<float>(FrameSeconds(spec.mode));
+
+  result->policy = spec.policy;
+  result->seed = spec.seed;
+  result->mode = ModeName(spec.mode);
+  result->hours = spec.hours;
+  Run run(spec, *session, clock, *policy, result);
+  run.PlaySpan(progress);
+  run.MeasureOfflineParity();
+  return true;
+}
