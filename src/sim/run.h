@@ -29,7 +29,7 @@ struct RunSpec {
 double FrameSeconds(SimMode mode);
 const char* ModeName(SimMode mode);
 
-// Runs the spec; false with a message when the game cannot be built. `progress` (may be empty)
+// Plays the run that `spec` describes; false with a message when the game cannot be built. `progress` (may be empty)
 // hears the share of the span done, now and then.
 bool RunOne(const RunSpec& spec, RunResult* result, std::string* error,
             const std::function<void(double)>& progress = {});
