@@ -40,6 +40,24 @@ TEST(Scene, LifecycleRunsInCreationOrder) {
   EXPECT_EQ(log, (std::vector<std::string>{"a.Pause", "b.Pause", "a.Resume", "b.Resume", "a.Quit", "b.Quit"}));
 }
 
+// A component that starts late (its object was inactive) still runs in creation order, before
+// those created after it that started long ago.
+TEST(Scene, LateStartKeepsCreationOrder) {
+  std::vector<std::string> log;
+  engine::Scene scene;
+  engine::GameObject* late = scene.CreateObject("a");
+  late->SetActive(false);
+  late->AddComponent<Recording>(&log, "a");
+  scene.CreateObject("b")->AddComponent<Recording>(&log, "b");
+  scene.time().fixedDeltaTime = 0.02f;
+  scene.Frame(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "b.Awake", "b.Start", "b.Fixed", "b.Update"}));
+  log.clear();
+  late->SetActive(true);
+  scene.Frame(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.Start", "a.Fixed", "b.Fixed", "a.Update", "b.Update"}));
+}
+
 TEST(Scene, FixedStepsAccumulateFromFrameTime) {
   struct Counter : engine::Component {
     void FixedUpdate() override { ++steps; }
