@@ -372,7 +372,7 @@ bool Resources::LoadAll(std::string* error) {
     json document;
     try {
       document = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number past any type's range
       *error = prefab->file + ": not valid JSON: " + e.what();
       return false;
     }

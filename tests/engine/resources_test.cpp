@@ -186,6 +186,9 @@ TEST_F(ResourcesTest, ErrorsNameTheFileAndTheEntry) {
       {"nesting itself", "Prefabs/A.json", R"({"children": [{"prefab": "Prefabs/A"}]})",
        "nesting cycle Prefabs/A -> Prefabs/A"},
       {"not JSON", "Scenes/A.json", R"({"name": )", "content/Scenes/A.json: not valid JSON"},
+      // Found by fuzzing: a number past every type's range threw past the loader.
+      {"number out of range", "Prefabs/A.json", R"({"position": [1e99999, 0, 0]})",
+       "content/Prefabs/A.json: not valid JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
