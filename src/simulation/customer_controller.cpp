@@ -67,7 +67,11 @@ CustomerController::CustomerController() {
   trainTime = DBManager::SpeedTable.at(1).time;
 }
 
-void CustomerController::Awake() { animator = gameObject()->GetComponent<engine::Animator>(); }
+void CustomerController::Awake() {
+  // With nobody watching, the pose is never drawn: the customer leaves its animator alone (its
+  // random draws come before every animator call, so the game plays the same).
+  animator = scene().viewerFree() ? nullptr : gameObject()->GetComponent<engine::Animator>();
+}
 
 void CustomerController::Start() { previousPosition = gameObject()->localPosition; }
 

@@ -58,7 +58,7 @@ class CustomerController : public engine::Component {
   void FinishPath();            // what reaching the route's end means in the current state
   void StartTrainInstant();     // training and animation started at a random point in 0.2-0.8
 
-  engine::Animator* animator = nullptr;  // the model's animator, on the same object; may be absent
+  engine::Animator* animator = nullptr;  // the model's animator, on the same object; absent, or none viewer-free
   // Identifiers of the animation parameters, taken from their names at construction.
   int32_t speedRateStr = 0, isWalkWhenWaitingStr = 0, triggerStartRunToEquipment = 0, triggerStartTrain = 0,
           triggerCompleteTrain = 0, triggerStartWalkOut = 0, trainIndexStr = 0, walkSpeedRateStr = 0,
