@@ -40,40 +40,40 @@ void FullGymSave(engine::PreferencesStore& store) {
 }
 
 void BM_SimExactFullGym(benchmark::State& state) {
-  RunSpec spec;
-  spec.policy = "best-return";
-  spec.hours = 0.5;
-  spec.contentDir = GYM_CONTENT_DIR;
-  spec.seedSave = FullGymSave;
+  RunPlan plan;
+  plan.policy = "best-return";
+  plan.hours = 0.5;
+  plan.contentDir = GYM_CONTENT_DIR;
+  plan.seedSave = FullGymSave;
   for (auto _ : state) {
     RunResult result;
     std::string error;
     const auto start = std::chrono::steady_clock::now();
-    if (!RunOne(spec, &result, &error)) {
+    if (!RunOne(plan, &result, &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
-    state.counters["x_real_time"] = spec.hours * 3600.0 / Seconds(start);
+    state.counters["x_real_time"] = plan.hours * 3600.0 / Seconds(start);
   }
 }
 BENCHMARK(BM_SimExactFullGym)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
 
 void BM_SimFast100Hours(benchmark::State& state) {
-  RunSpec spec;
-  spec.policy = "best-return";
-  spec.hours = 100.0;
-  spec.mode = SimMode::Fast;
-  spec.contentDir = GYM_CONTENT_DIR;
+  RunPlan plan;
+  plan.policy = "best-return";
+  plan.hours = 100.0;
+  plan.mode = SimMode::Fast;
+  plan.contentDir = GYM_CONTENT_DIR;
   for (auto _ : state) {
     RunResult result;
     std::string error;
     const auto start = std::chrono::steady_clock::now();
-    if (!RunOne(spec, &result, &error)) {
+    if (!RunOne(plan, &result, &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
     state.counters["wall_s"] = Seconds(start);
-    state.counters["x_real_time"] = spec.hours * 3600.0 / Seconds(start);
+    state.counters["x_real_time"] = plan.hours * 3600.0 / Seconds(start);
   }
 }
 BENCHMARK(BM_SimFast100Hours)->Iterations(1)->Unit(benchmark::kSecond);
@@ -101,7 +101,7 @@ void BM_SimStandardRunFastAgainstExact(benchmark::State& state) {
     for (SimMode mode : {SimMode::Exact, SimMode::Fast}) {
       std::vector<SimJob> jobs;
       for (const std::string& policy : PolicyNames())
-        for (uint64_t seed = 1; seed <= 3; ++seed) jobs.push_back({RunSpec{policy, seed, hours, mode, GYM_CONTENT_DIR, {}}, {}});
+        for (uint64_t seed = 1; seed <= 3; ++seed) jobs.push_back({RunPlan{policy, seed, hours, mode, GYM_CONTENT_DIR, {}}, {}});
       std::vector<RunResult> results;
       std::string error;
       const auto start = std::chrono::steady_clock::now();

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   auto addJobs = [&](const std::vector<std::string>& constants) {
     for (const std::string& policy : cl.policies)
       for (int seed = 1; seed <= cl.seeds; ++seed)
-        jobs.push_back({RunSpec{policy, static_cast<uint64_t>(seed), cl.hours, cl.mode, content}, constants});
+        jobs.push_back({RunPlan{policy, static_cast<uint64_t>(seed), cl.hours, cl.mode, content}, constants});
   };
   addJobs(cl.constants);
   if (!cl.compare.empty()) {

@@ -30,12 +30,12 @@ std::chrono::system_clock::time_point FirstStart() {
 
 class Run {
  public:
-  Run(const RunSpec& spec, GameSession& session, engine::ManualWallClock& clock, Policy& policy, RunResult* result)
-      : spec_(spec), session_(session), clock_(clock), policy_(policy), result_(result), player_(session),
-        recorder_(session.gym(), result), dt_(FrameSeconds(spec.mode)) {}
+  Run(const RunPlan& plan, GameSession& session, engine::ManualWallClock& clock, Policy& policy, RunResult* result)
+      : plan_(plan), session_(session), clock_(clock), policy_(policy), result_(result), player_(session),
+        recorder_(session.gym(), result), dt_(FrameSeconds(plan.mode)) {}
 
   void PlaySpan(const std::function<void(double)>& progress) {
-    const double span = spec_.hours * 3600.0;
+    const double span = plan_.hours * 3600.0;
     const bool endless = std::isinf(policy_.SessionSeconds());
     // Played frames of the span: as `gym --headless --seconds` counts them.
     const int64_t lastFrame = endless ? std::llround(span / dt_) : INT64_MAX;
@@ -112,7 +112,7 @@ class Run {
     recorder_.Resync(session_.gym());
   }
 
-  const RunSpec& spec_;
+  const RunPlan& plan_;
   GameSession& session_;
   engine::ManualWallClock& clock_;
   Policy& policy_;
@@ -131,33 +131,33 @@ double FrameSeconds(SimMode mode) { return mode == SimMode::Exact ? kExactFrameS
 
 const char* ModeName(SimMode mode) { return mode == SimMode::Exact ? "exact" : "fast"; }
 
-bool RunOne(const RunSpec& spec, RunResult* result, std::string* error, const std::function<void(double)>& progress) {
-  std::unique_ptr<Policy> policy = MakePolicy(spec.policy);
+bool RunOne(const RunPlan& plan, RunResult* result, std::string* error, const std::function<void(double)>& progress) {
+  std::unique_ptr<Policy> policy = MakePolicy(plan.policy);
   if (!policy) {
-    *error = "no policy named " + spec.policy;
+    *error = "no policy named " + plan.policy;
     return false;
   }
   engine::Settings settings;
   settings.Set("ads.viewer", "watch");
   engine::ManualWallClock clock(FirstStart(), "UTC");
   SessionOptions options;
-  options.contentDir = spec.contentDir;
-  options.seed = spec.seed;
+  options.contentDir = plan.contentDir;
+  options.seed = plan.seed;
   auto store = engine::MakeMemoryPreferencesStore();
-  if (spec.seedSave) spec.seedSave(*store);
+  if (plan.seedSave) plan.seedSave(*store);
   options.store = store.get();
   options.clock = &clock;
   options.viewerFree = true;
   auto session = GameSession::Create(options, settings, error);
   if (!session) return false;
   // Coarse frames with the default fixed step would still take fifty fixed steps a second.
-  if (spec.mode == SimMode::Fast) session->scene().time().fixedDeltaTime = static_cast<float>(FrameSeconds(spec.mode));
+  if (plan.mode == SimMode::Fast) session->scene().time().fixedDeltaTime = static_cast<float>(FrameSeconds(plan.mode));
 
-  result->policy = spec.policy;
-  result->seed = spec.seed;
-  result->mode = ModeName(spec.mode);
-  result->hours = spec.hours;
-  Run run(spec, *session, clock, *policy, result);
+  result->policy = plan.policy;
+  result->seed = plan.seed;
+  result->mode = ModeName(plan.mode);
+  result->hours = plan.hours;
+  Run run(plan, *session, clock, *policy, result);
   run.PlaySpan(progress);
   run.MeasureOfflineParity();
   return true;

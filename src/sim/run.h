@@ -14,7 +14,7 @@ class PreferencesStore;
 
 enum class SimMode { Exact, Fast };
 
-struct RunSpec {
+struct RunPlan {
   std::string policy;
   uint64_t seed = 1;
   double hours = 1.0;
@@ -29,7 +29,7 @@ struct RunSpec {
 double FrameSeconds(SimMode mode);
 const char* ModeName(SimMode mode);
 
-// Plays the run that `spec` describes; false with a message when the game cannot be built. `progress` (may be empty)
+// Plays the run that `plan` describes; false with a message when the game cannot be built. `progress` (may be empty)
 // hears the share of the span done, now and then.
-bool RunOne(const RunSpec& spec, RunResult* result, std::string* error,
+bool RunOne(const RunPlan& plan, RunResult* result, std::string* error,
             const std::function<void(double)>& progress = {});

@@ -49,7 +49,7 @@ void WriteAll(const std::filesystem::path& path, const std::string& text) {
     }
   }
   RunResult result;
-  const bool ok = RunOne(job.spec, &result, &error, [progress](double done) { *progress = done; });
+  const bool ok = RunOne(job.plan, &result, &error, [progress](double done) { *progress = done; });
   if (!ok) {
     WriteAll(dir / (std::to_string(index) + ".err"), error);
     std::_Exit(1);
@@ -70,9 +70,9 @@ struct TempDir {
 
 // Hours of play a job will take: a casual player plays a small share of its span.
 double PlayedHours(const SimJob& job) {
-  std::unique_ptr<Policy> policy = MakePolicy(job.spec.policy);
-  if (!policy || std::isinf(policy->SessionSeconds())) return job.spec.hours;
-  return job.spec.hours * policy->SessionSeconds() / (policy->SessionSeconds() + policy->AwaySeconds());
+  std::unique_ptr<Policy> policy = MakePolicy(job.plan.policy);
+  if (!policy || std::isinf(policy->SessionSeconds())) return job.plan.hours;
+  return job.plan.hours * policy->SessionSeconds() / (policy->SessionSeconds() + policy->AwaySeconds());
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ bool RunJobs(const std::vector<SimJob>& jobs, int workers, bool showProgress, st
     RunResult result;
     if (!std::filesystem::exists(json)) {
       if (error->empty())
-        *error = "the run of " + jobs[i].spec.policy + " on seed " + std::to_string(jobs[i].spec.seed) + " ended without a result";
+        *error = "the run of " + jobs[i].plan.policy + " on seed " + std::to_string(jobs[i].plan.seed) + " ended without a result";
       return false;
     }
     if (!ResultFromJson(ReadAll(json), &result, error)) return false;

@@ -8,7 +8,7 @@
 #include "sim/run.h"
 
 struct SimJob {
-  RunSpec spec;
+  RunPlan plan;
   std::vector<std::string> constants;  // "NAME=VALUE", set in the child before its game is built
 };
 

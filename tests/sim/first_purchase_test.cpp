@@ -43,14 +43,14 @@ int64_t FramesUntilGold(float pGold) {
 TEST(FirstPurchase, CheapestBuysSpeedTwoFramesAfterItsPriceIsFirstAffordable) {
   const int64_t affordable = FramesUntilGold(20.0f);
   ASSERT_GT(affordable, 0);
-  RunSpec spec;
-  spec.policy = "cheapest";
-  spec.seed = 1;
-  spec.hours = 60.0 / 3600.0;
-  spec.contentDir = GYM_CONTENT_DIR;
+  RunPlan plan;
+  plan.policy = "cheapest";
+  plan.seed = 1;
+  plan.hours = 60.0 / 3600.0;
+  plan.contentDir = GYM_CONTENT_DIR;
   RunResult result;
   std::string error;
-  ASSERT_TRUE(RunOne(spec, &result, &error)) << error;
+  ASSERT_TRUE(RunOne(plan, &result, &error)) << error;
   ASSERT_GE(result.purchases.size(), 2u);
   const Purchase& first = result.purchases[0];
   EXPECT_EQ(first.item, "speed");
