@@ -39,31 +39,8 @@ void FullGymSave(engine::PreferencesStore& store) {
   seed.Save();
 }
 
-void BM_SimExactFullGym(benchmark::State& state) {
-  RunPlan plan;
-  plan.policy = "best-return";
-  plan.hours = 0.5;
-  plan.contentDir = GYM_CONTENT_DIR;
-  plan.seedSave = FullGymSave;
-  for (auto _ : state) {
-    RunResult result;
-    std::string error;
-    const auto start = std::chrono::steady_clock::now();
-    if (!RunOne(plan, &result, &error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    state.counters["x_real_time"] = plan.hours * 3600.0 / Seconds(start);
-  }
-}
-BENCHMARK(BM_SimExactFullGym)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
-
-void BM_SimFast100Hours(benchmark::State& state) {
-  RunPlan plan;
-  plan.policy = "best-return";
-  plan.hours = 100.0;
-  plan.mode = SimMode::Fast;
-  plan.contentDir = GYM_CONTENT_DIR;
+// Plays the run once per iteration; x_real_time is game time over wall time, wall_s the wall time.
+void TimeRun(benchmark::State& state, const RunPlan& plan) {
   for (auto _ : state) {
     RunResult result;
     std::string error;
@@ -75,6 +52,25 @@ void BM_SimFast100Hours(benchmark::State& state) {
     state.counters["wall_s"] = Seconds(start);
     state.counters["x_real_time"] = plan.hours * 3600.0 / Seconds(start);
   }
+}
+
+void BM_SimExactFullGym(benchmark::State& state) {
+  RunPlan plan;
+  plan.policy = "best-return";
+  plan.hours = 0.5;
+  plan.contentDir = GYM_CONTENT_DIR;
+  plan.seedSave = FullGymSave;
+  TimeRun(state, plan);
+}
+BENCHMARK(BM_SimExactFullGym)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
+
+void BM_SimFast100Hours(benchmark::State& state) {
+  RunPlan plan;
+  plan.policy = "best-return";
+  plan.hours = 100.0;
+  plan.mode = SimMode::Fast;
+  plan.contentDir = GYM_CONTENT_DIR;
+  TimeRun(state, plan);
 }
 BENCHMARK(BM_SimFast100Hours)->Iterations(1)->Unit(benchmark::kSecond);
 

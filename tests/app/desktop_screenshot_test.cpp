@@ -245,6 +245,36 @@ struct ScreenshotCase {
 
 void PrintTo(const ScreenshotCase& c, std::ostream* os) { *os << c.name; }
 
+// Whether dir/log.txt has a line holding text.
+bool LogSays(const std::filesystem::path& dir, const std::string& text) {
+  std::ifstream log(dir / "log.txt");
+  std::string line;
+  while (std::getline(log, line))
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Runs the gym binary for a screenshot under Xvfb with its data in dir/data and its output in
+// dir/log.txt; the exit code. xvfb-run -a picks a free display by looking, so two starting at once
+// can pick the same one and one of them fails to start or is left without a display: that is the
+// machine, not the game, so it tries again (a game that never opens its window still fails).
+int ShootWithGym(const std::filesystem::path& dir, const std::string& arguments, const std::vector<Click>& clicks,
+                 double seconds, const std::string& png) {
+  std::string command = "xvfb-run -a -s '-screen 0 1024x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
+                        Quoted(std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym") + " --screenshot " + Quoted(png) +
+                        " --seconds " + std::to_string(seconds) + " --data-dir " + Quoted((dir / "data").string()) +
+                        " --content " + Quoted(std::string(GYM_SOURCE_DIR) + "/content") + " " + arguments;
+  for (const Click& click : clicks) command += " --click " + click.control + "@" + std::to_string(click.atSeconds);
+  command += " > " + Quoted((dir / "log.txt").string()) + " 2>&1";
+  int code = -1;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int status = std::system(command.c_str());
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 0 || !(LogSays(dir, "Xvfb failed to start") || LogSays(dir, "cannot open a window here"))) break;
+  }
+  return code;
+}
+
 class DesktopScreenshot : public ::testing::TestWithParam<ScreenshotCase> {
  protected:
   void SetUp() override {
@@ -266,25 +296,11 @@ class DesktopScreenshot : public ::testing::TestWithParam<ScreenshotCase> {
       c.prepare(*store);
       if (!store->Flush()) return -2;
     }
-    std::string command = "xvfb-run -a -s '-screen 0 1024x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
-                          Quoted(std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym") + " --screenshot " + Quoted(png) +
-                          " --seconds " + std::to_string(seconds) + " --seed " + std::to_string(c.seed) +
-                          " --data-dir " + Quoted((dir_ / "data").string()) +
-                          " --content " + Quoted(std::string(GYM_SOURCE_DIR) + "/content") + " --size " +
-                          std::to_string(static_cast<int>(c.window.x)) + "x" + std::to_string(static_cast<int>(c.window.y));
-    for (const Click& click : c.clicks) command += " --click " + click.control + "@" + std::to_string(click.atSeconds);
-    for (const std::string& row : c.settings) command += " --set " + Quoted(row);
-    command += " > " + Quoted((dir_ / "log.txt").string()) + " 2>&1";
-    // xvfb-run -a picks a free display by looking, so two starting at once can pick the same one
-    // and one of them fails to start or is left without a display: that is the machine, not the
-    // game, so try again (a game that never opens its window still fails).
-    int code = -1;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      int status = std::system(command.c_str());
-      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      if (code == 0 || !(LogSays("Xvfb failed to start") || LogSays("cannot open a window here"))) break;
-    }
-    return code;
+    std::string arguments = "--seed " + std::to_string(c.seed) + " --size " +
+                            std::to_string(static_cast<int>(c.window.x)) + "x" +
+                            std::to_string(static_cast<int>(c.window.y));
+    for (const std::string& row : c.settings) arguments += " --set " + Quoted(row);
+    return ShootWithGym(dir_, arguments, c.clicks, seconds, png);
   }
 
   std::string Log() const {
@@ -292,13 +308,6 @@ class DesktopScreenshot : public ::testing::TestWithParam<ScreenshotCase> {
     return std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
   }
 
-  bool LogSays(const std::string& text) const {
-    std::ifstream log(dir_ / "log.txt");
-    std::string line;
-    while (std::getline(log, line))
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
 
   std::filesystem::path dir_;
 };
@@ -308,7 +317,7 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
   const double seconds = c.seconds;
   const std::string png = (dir_ / "shot.png").string();
   int exitCode = Shoot(c, seconds, png);
-  if (exitCode != 0 && LogSays("this build has no window"))
+  if (exitCode != 0 && LogSays(dir_, "this build has no window"))
     GTEST_SKIP() << "the gym binary was built without the desktop front end (GYM_BUILD_DESKTOP=OFF)";
   ASSERT_EQ(exitCode, 0) << "see " << (dir_ / "log.txt") << ":\n" << Log();
   Picture whole;
@@ -651,30 +660,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the roller-coaster scene ----
 
-// Runs the gym binary for a screenshot under Xvfb, its output in dir/log.txt; the exit code.
 // The coaster's picture is taken at the default window size.
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-
-int ShootWithGym(const std::filesystem::path& dir, const std::string& arguments, const std::vector<Click>& clicks,
-                 double seconds, const std::string& png) {
-  std::string command = "xvfb-run -a -s '-screen 0 1024x1024x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
-                        Quoted(std::string(GYM_TEST_BINARY_DIR) + "/src/app/gym") + " --screenshot " + Quoted(png) +
-                        " --seconds " + std::to_string(seconds) + " --data-dir " + Quoted((dir / "data").string()) +
-                        " --content " + Quoted(std::string(GYM_SOURCE_DIR) + "/content") + " " + arguments;
-  for (const Click& click : clicks) command += " --click " + click.control + "@" + std::to_string(click.atSeconds);
-  command += " > " + Quoted((dir / "log.txt").string()) + " 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool CoasterLogSays(const std::filesystem::path& dir, const std::string& text) {
-  std::ifstream log(dir / "log.txt");
-  std::string line;
-  while (std::getline(log, line))
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
 
 // The clicks as the gym binary delivers them: at the first frame at or after their time.
 int64_t ClickFrame(double t) { return static_cast<int64_t>(std::ceil(t * kStepsPerSecond - 1e-9)); }
@@ -729,7 +717,7 @@ TEST(DesktopCoasterScreenshot, ShowsTheRideItsRidersTheQueueAndTheButtons) {
   const double seconds = 25.0;
   const std::string png = (dir / "shot.png").string();
   int exitCode = ShootWithGym(dir, "--scene coaster", clicks, seconds, png);
-  if (exitCode != 0 && CoasterLogSays(dir, "this build has no window"))
+  if (exitCode != 0 && LogSays(dir, "this build has no window"))
     GTEST_SKIP() << "the gym binary was built without the desktop front end (GYM_BUILD_DESKTOP=OFF)";
   ASSERT_EQ(exitCode, 0) << "see " << (dir / "log.txt");
   EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "the coaster touched the gym's data directory";

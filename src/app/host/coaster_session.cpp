@@ -58,10 +58,7 @@ CoasterSession::~CoasterSession() {
 
 void CoasterSession::Frame(float realDelta) {
   scene_->Frame(realDelta);
-  if (pendingRelease_) {
-    scene_->input().PointerUp(*pendingRelease_);
-    pendingRelease_.reset();
-  }
+  finger_.ReleaseAfterFrame(scene_->input());
 }
 
 void CoasterSession::Pause(bool paused) { scene_->Pause(paused); }
@@ -69,13 +66,7 @@ void CoasterSession::Pause(bool paused) { scene_->Pause(paused); }
 void CoasterSession::Quit() { scene_->Quit(); }
 
 bool CoasterSession::PressControl(const std::string& name) {
-  engine::GameObject* control = canvas_->FindDeep(name);
-  engine::Vec2 point;
-  if (!control || !control->activeInHierarchy() || !engine::EventSystem::ScreenPointOfControl(control, &point))
-    return false;
-  scene_->input().PointerDown(point);
-  pendingRelease_ = point;
-  return true;
+  return finger_.Press(scene_->input(), canvas_->FindDeep(name));
 }
 
 bool CoasterSession::TakeSwitchRequest(SceneChoice* next) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/host/finger_press.h"
 #include "app/host/played_scene.h"
 #include "engine/math.h"
 
@@ -57,6 +58,6 @@ class CoasterSession : public PlayedScene {
   std::unique_ptr<engine::Scene> scene_;
   engine::GameObject* canvas_ = nullptr;
   BattleSceneManager* coaster_ = nullptr;
-  std::optional<engine::Vec2> pendingRelease_;
+  FingerPress finger_;
   bool backRequested_ = false;
 };

@@ -187,10 +187,7 @@ GameSession::~GameSession() {
 void GameSession::Frame(float realDelta) {
   if (services_->http) services_->http->DeliverCompleted();
   scene_->Frame(realDelta);
-  if (pendingRelease_) {
-    scene_->input().PointerUp(*pendingRelease_);
-    pendingRelease_.reset();
-  }
+  finger_.ReleaseAfterFrame(scene_->input());
 }
 
 void GameSession::Quit() {
@@ -206,12 +203,7 @@ void GameSession::Quit() {
 bool GameSession::PressControl(const std::string& name) {
   engine::GameObject* control = gym_->objects.UICanvas->FindDeep(name);
   if (!control && SimulatedAdScreen::instance()) control = SimulatedAdScreen::instance()->gameObject()->FindDeep(name);
-  engine::Vec2 point;
-  if (!control || !control->activeInHierarchy() || !engine::EventSystem::ScreenPointOfControl(control, &point))
-    return false;
-  scene_->input().PointerDown(point);
-  pendingRelease_ = point;
-  return true;
+  return finger_.Press(scene_->input(), control);
 }
 
 bool GameSession::HasControl(const std::string& name) const {

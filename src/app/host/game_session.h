@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/host/finger_press.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -69,7 +70,7 @@ class GameSession {
   std::unique_ptr<Services> services_;
   std::unique_ptr<engine::Scene> scene_;
   GymSceneManager* gym_ = nullptr;
-  std::optional<engine::Vec2> pendingRelease_;
+  FingerPress finger_;
 };
 
 // $XDG_DATA_HOME/gym, else $HOME/.local/share/gym.
