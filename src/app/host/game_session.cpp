@@ -227,6 +227,7 @@ nlohmann::json AdsShownReport() {
 
 nlohmann::json GameSession::Report() const {
   scene_->MakeContextCurrent();  // the values below are this game's
+  const auto* sdkAds = dynamic_cast<const SdkAdsManager*>(AdsManager::instance());  // null for the stand-in
   const GymSceneManager& g = *gym_;
   const SaveData& s = *g.saveData;
   const engine::PreferencesStore& store = *scene_->services().prefs;
@@ -271,9 +272,7 @@ nlohmann::json GameSession::Report() const {
       {"IsShakeActive", s.IsShakeActive},
       {"totalAdsCount", SdkAdsManager::_totalAdsCount()},
       {"adsShown", AdsShownReport()},
-      {"adRewardsPaid", AdsManager::instance() && dynamic_cast<SdkAdsManager*>(AdsManager::instance())
-                            ? dynamic_cast<SdkAdsManager*>(AdsManager::instance())->rewardCallbacksRun
-                            : 0},
+      {"adRewardsPaid", sdkAds ? sdkAds->rewardCallbacksRun : 0},
       {"gemPlusRemainTime", g.gemPlusRemainTime},
       {"gemPlusFreeCount", g.gemPlusFreeCount},
       {"NewDay", store.GetInt("NewDay", 1)},
