@@ -16,11 +16,11 @@
 
 namespace {
 
-// The time page requests in flight; cancelled when the services they use go away.
-engine::HttpRequestGroup& TimePageRequests() {
-  static engine::HttpRequestGroup group;
-  return group;
-}
+// The time page requests in flight of this game; cancelled when the services they use go away.
+struct TimePageRequestGroup {
+  engine::HttpRequestGroup group;
+};
+engine::HttpRequestGroup& TimePageRequests() { return engine::CurrentGameContext().Get<TimePageRequestGroup>().group; }
 
 const char* kInstallTimeKey = "InstallTime";
 const char* kSecurityInstallTimeKey = "SecurityInstallTime";

@@ -1,6 +1,7 @@
 #include "engine/animator.h"
 
 #include <cmath>
+#include <mutex>
 #include <set>
 
 #include "engine/log.h"
@@ -13,7 +14,9 @@ namespace {
 // Once per key for the whole process: many customers share one controller, and one warning
 // per wrong name is enough to find the fault.
 void WarnOnce(const std::string& key, const std::string& text) {
+  static std::mutex guard;  // games may run on several threads
   static std::set<std::string> reported;
+  std::lock_guard<std::mutex> lock(guard);
   if (reported.insert(key).second) log::Warn(text);
 }
 

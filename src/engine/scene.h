@@ -61,7 +61,7 @@ class Scene {
   Services& services() { return services_; }
   bool paused() const { return paused_; }
   // This game's shared values and single instances (engine/game_context.h).
-  GameContext& context() { return context_; }
+  GameContext& context() const { return context_; }
   // Makes this scene's context the current one on this thread; every entry point of the scene
   // (creation, frames, pause, quit) does it first, so its components reach their own game.
   void MakeContextCurrent() { MakeGameContextCurrent(&context_); }
@@ -93,7 +93,7 @@ class Scene {
   void WalkPerFrameWork(std::vector<Component*>& list, Step step, HasNone hasNone);
   void DropDestroyedFromPerFrameLists();
 
-  GameContext context_;  // first: it outlives every component of the scene
+  mutable GameContext context_;  // first: it outlives every component of the scene; the game's, not the scene's state
   Services services_;
   Time time_;
   Input input_;

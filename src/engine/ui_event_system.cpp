@@ -13,11 +13,12 @@ namespace engine {
 
 namespace {
 
-// Every live event system; few, so a list beats anything cleverer.
-std::vector<EventSystem*>& LiveEventSystems() {
-  static std::vector<EventSystem*> live;
-  return live;
-}
+// Every live event system of a game; few, so a list beats anything cleverer. Kept in the game's
+// context: games on other threads have their own.
+struct LiveEventSystemList {
+  std::vector<EventSystem*> live;
+};
+std::vector<EventSystem*>& LiveEventSystems(const Scene& scene) { return scene.context().Get<LiveEventSystemList>().live; }
 
 struct CanvasEntry {
   const Canvas* canvas;
@@ -73,15 +74,15 @@ GameObject* RaycastUi(const Scene& scene, Vec2 screenPoint) {
   return nullptr;
 }
 
-void EventSystem::Awake() { LiveEventSystems().push_back(this); }
+void EventSystem::Awake() { LiveEventSystems(scene()).push_back(this); }
 
 void EventSystem::OnDestroy() {
-  auto& live = LiveEventSystems();
+  auto& live = LiveEventSystems(scene());
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 EventSystem* EventSystem::ForScene(const Scene& scene) {
-  auto& live = LiveEventSystems();
+  auto& live = LiveEventSystems(scene);
   for (size_t i = live.size(); i-- > 0;)
     if (&live[i]->scene() == &scene) return live[i];
   return nullptr;

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "engine/game_context.h"
 #include "net/base64.h"
 #include "net/text_encoding.h"
 
@@ -15,10 +16,8 @@ struct DesConfig {
   CryptDES::Block iv = {0x3C, 0x91, 0x5E, 0x07, 0xB2, 0x68, 0xD4, 0x1F};
 };
 
-DesConfig& Config() {
-  static DesConfig config;
-  return config;
-}
+// Set from the settings of each game (engine/game_context.h).
+DesConfig& Config() { return engine::CurrentGameContext().Get<DesConfig>(); }
 
 // The key is the UTF-8 bytes of the first 8 characters of the key text. Any non-ASCII
 // character among them makes that more than the 8 bytes DES takes, so the key is usable only
