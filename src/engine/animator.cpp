@@ -43,6 +43,18 @@ int32_t Animator::StringToHash(std::string_view name) {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
+  // With nobody watching, a pose is never drawn and most animators are never asked anything:
+  // the tables wait for the first question.
+  deferred_ = gameObject() && gameObject()->scene() && scene().viewerFree();
+  if (!deferred_) Bind();
+}
+
+void Animator::Bound() const {
+  if (deferred_) const_cast<Animator*>(this)->Bind();  // the tables only mirror the controller
+}
+
+void Animator::Bind() {
+  deferred_ = false;
   values_.clear();
   namesById_.clear();
   valuesById_.clear();
@@ -83,6 +95,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 }
 
 const Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType type) const {
+  Bound();
   auto it = values_.find(name);
   if (it == values_.end()) {
     WarnOnce(std::string(name), "Animator: unknown parameter \"" + std::string(name) + "\"");
@@ -101,6 +114,7 @@ Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType typ
 }
 
 std::string_view Animator::NameOf(int32_t id) const {
+  Bound();
   auto it = namesById_.find(id);
   if (it != namesById_.end()) return it->second;
   // Appended rather than "#" + string: GCC 12 flags that form with a false -Wrestrict.
@@ -174,6 +188,7 @@ const AnimatorState* Animator::State(std::string_view name) const {
 }
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+  Bound();
   if (layer != -1 && layer != 0) {
     WarnOnce("layer#" + std::to_string(layer), "Animator: no layer " + std::to_string(layer));
     return;
@@ -205,6 +220,7 @@ void Animator::Enter(const std::string& state, float normalizedTime) {
 }
 
 float Animator::PoseTime() const {
+  Bound();
   const AnimatorState* state = currentStateInfo_;
   if (state && state->loop) return normalizedTime_ - std::floor(normalizedTime_);
   return std::min(std::max(normalizedTime_, 0.0f), 1.0f);
@@ -218,6 +234,7 @@ int Animator::StateIndex(std::string_view name) const {
 }
 
 Animator::Value* Animator::ValueOf(int32_t id) {
+  Bound();
   auto it = valuesById_.find(id);
   if (it != valuesById_.end()) return it->second;
   NameOf(id);  // warns once
@@ -234,10 +251,12 @@ bool Animator::Holds(const AnimatorTransition& t, const TransitionLink& link) co
 }
 
 void Animator::Update() {
-  if (!scene().viewerFree()) Step(scene().time().deltaTime);
+  if (scene().viewerFree()) UpdatesDone();  // nobody will ever see its pose
+  else Step(scene().time().deltaTime);
 }
 
 void Animator::Step(float dt) {
+  Bound();
   if (!controller_ || currentState_.empty()) return;
   // Whether a transition holds changes only with a parameter, the state, or the state's end:
   // most frames have none of these, and skip the look.

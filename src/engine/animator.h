@@ -85,8 +85,14 @@ class Animator : public Component {
   // state is ignored with a warning.
   void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0.0f);
 
-  const std::string& currentState() const { return currentState_; }  // empty: no states
-  float normalizedTime() const { return normalizedTime_; }
+  const std::string& currentState() const {  // empty: no states
+    Bound();
+    return currentState_;
+  }
+  float normalizedTime() const {
+    Bound();
+    return normalizedTime_;
+  }
   // The pose time in 0..1: the fractional part for a looping state, clamped to 1 otherwise.
   float PoseTime() const;
 
@@ -99,6 +105,8 @@ class Animator : public Component {
     AnimatorParameterType type;
     float value;
   };
+  void Bind();         // the tables of the controller's parameters, states and transitions
+  void Bound() const;  // binds a deferred controller first
   Value* Find(std::string_view name, AnimatorParameterType type);
   const Value* Find(std::string_view name, AnimatorParameterType type) const;
   std::string_view NameOf(int32_t id) const;
@@ -130,6 +138,7 @@ class Animator : public Component {
   Value* currentSpeedParameter_ = nullptr;
   float normalizedTime_ = 0.0f;
   bool transitionsDue_ = true;  // something a transition reads changed since the last look
+  bool deferred_ = false;       // the controller is set, its tables not built yet
 };
 
 }  // namespace engine

@@ -30,6 +30,7 @@ size_t GameObject::GetSiblingIndex() const {
 }
 
 void GameObject::SetActive(bool active) {
+  if (active != active_) ++scene_->activityCount_;
   if (active && !active_) {
     // Waiting components may start now.
     scene_->startCheckNeeded_ = true;
@@ -39,9 +40,11 @@ void GameObject::SetActive(bool active) {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+  if (activeCountSeen_ != scene_->activityCount_) {
+    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
+    activeCountSeen_ = scene_->activityCount_;
+  }
+  return activeInHierarchy_;
 }
 
 GameObject* GameObject::Find(std::string_view path) const {
@@ -96,6 +99,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   }
   assert(self && "object not found below its parent");
   parent_ = newParent;
+  ++scene_->activityCount_;
   scene_->hierarchyChanged_ = true;  // now below an active parent, perhaps
   if (newParent) {
     newParent->children_.push_back(std::move(self));
@@ -170,6 +174,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
       std::unique_ptr<GameObject> owned = std::move(*it);
       children_.erase(it);
       owned->parent_ = nullptr;
+      ++scene_->activityCount_;
       return owned;
     }
   }

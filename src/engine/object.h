@@ -42,6 +42,8 @@ class Component {
 
  protected:
   Component() = default;
+  // From an Update that will have nothing to do for the rest of the scene's life.
+  void UpdatesDone() { noUpdate_ = true; }
 
  private:
   friend class GameObject;
@@ -143,6 +145,10 @@ class GameObject {
   uint64_t id_;
   GameObject* parent_ = nullptr;
   bool active_ = true;
+  // activeInHierarchy as last worked out, good while the scene's activity count is unchanged
+  // (every frame asks it of each component with work, most of them deep in the tree).
+  mutable uint64_t activeCountSeen_ = 0;
+  mutable bool activeInHierarchy_ = false;
   bool markedForDestroy_ = false;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;  // in the order they were added

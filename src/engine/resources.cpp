@@ -40,6 +40,7 @@ struct NodeProto {
   Quat rotation = QuatIdentity();
   Vec3 scale{1.0f};
   bool active = true;
+  bool drawnOnly = false;  // only ever drawn: not built in a scene nobody watches
   std::string prefabRef;                      // nested prefab path; empty: a plain node
   const Resources::Prefab* nested = nullptr;  // resolved by LoadAll; owned by Resources
   std::vector<ComponentProto> components;
@@ -115,6 +116,9 @@ class FileParser {
         if (!value.is_boolean()) return Fail(at, "expected true or false", error);
         out->active = value.get<bool>();
         out->hasActive = true;
+      } else if (key == "drawnOnly") {
+        if (!value.is_boolean()) return Fail(at, "expected true or false", error);
+        out->drawnOnly = value.get<bool>();
       } else if (key == "prefab") {
         if (!value.is_string() || value.get_ref<const std::string&>().empty())
           return Fail(at, "expected a prefab path", error);
@@ -276,7 +280,8 @@ GameObject* BuildObjects(Scene& scene, const NodeProto& node, GameObject* parent
   for (size_t i = depth; i-- > 0;)
     if (!chain[i]->components.empty()) pending.push_back({object, &chain[i]->components});
   for (size_t i = depth; i-- > 0;)
-    for (const NodeProto& child : chain[i]->children) BuildObjects(scene, child, object, pending);
+    for (const NodeProto& child : chain[i]->children)
+      if (!(child.drawnOnly && scene.viewerFree())) BuildObjects(scene, child, object, pending);
   return object;
 }
 

@@ -69,6 +69,7 @@ class Scene {
   // that only changes what is drawn or heard (animation poses, turning to face the way, particles,
   // effect pops, sounds). Game values never depend on it.
   bool viewerFree() const { return viewerFree_; }
+  // Chosen before the scene is built and kept for its life: what is skipped is not built either.
   void SetViewerFree(bool viewerFree) { viewerFree_ = viewerFree; }
 
   // Every live component in creation order (entries of destroyed ones are skipped).
@@ -116,6 +117,7 @@ class Scene {
   uint64_t nextOrder_ = 0;  // order_ of the next registered component
   bool startCheckNeeded_ = false;       // a component was added or an object activated
   bool hierarchyChanged_ = false;       // an object was activated or moved since the last check
+  uint64_t activityCount_ = 1;          // changes whenever an object's activeInHierarchy may change
   std::vector<GameObject*> destroyQueue_;
   double fixedAccumulator_ = 0.0;       // seconds of game time not yet stepped
   double gameClock_ = 0.0;              // seconds; summed in double so long runs keep their frames

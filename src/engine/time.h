@@ -15,6 +15,9 @@ struct Time {
   float maxDeltaTime = 1.0f / 3.0f;  // a longer frame is clamped so a stall cannot burst the simulation
   int64_t frameCount = 0;
   bool inFixedStep = false;        // deltaTime reads as fixedDeltaTime while true
+  // Seconds of the game's own frame while a host runs coarser frames (the balance simulator's
+  // fast mode); what moves and counts down steps by it inside a frame. 0: the frame is the step.
+  float fineStep = 0.0f;
 };
 
 }  // namespace engine

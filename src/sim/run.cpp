@@ -15,10 +15,10 @@
 namespace {
 
 constexpr double kExactFrameSeconds = 1.0 / 60.0;  // the frame of `gym --headless`
-// Coarser frames drift: walks and trainings end on a frame, so each customer's round grows by
-// part of a frame. At 1/30 s the time-to-reach figures stay within 1 % of exact; at 1/10 s they
-// drift by 3 to 5 %.
-constexpr double kFastFrameSeconds = 1.0 / 30.0;
+// Customers live a coarse frame as the game's own frames (Time::fineStep), so their walks and
+// trainings end where they would in exact mode; what stays on the coarse grid is the manager's
+// part (a free slot is filled, the line moves on, at the next coarse frame).
+constexpr double kFastFrameSeconds = 1.0 / 5.0;
 constexpr double kAwayForParity = 8.0 * 3600.0;
 constexpr int kParityFrames = 600;  // frames to wait for the offline offer after coming back
 
@@ -151,7 +151,10 @@ bool RunOne(const RunPlan& plan, RunResult* result, std::string* error, const st
   auto session = GameSession::Create(options, settings, error);
   if (!session) return false;
   // Coarse frames with the default fixed step would still take fifty fixed steps a second.
-  if (plan.mode == SimMode::Fast) session->scene().time().fixedDeltaTime = static_cast<float>(FrameSeconds(plan.mode));
+  if (plan.mode == SimMode::Fast) {
+    session->scene().time().fixedDeltaTime = static_cast<float>(FrameSeconds(plan.mode));
+    session->scene().time().fineStep = static_cast<float>(kExactFrameSeconds);
+  }
 
   result->policy = plan.policy;
   result->seed = plan.seed;

@@ -21,7 +21,6 @@ namespace {
 constexpr float kTurnRate = 15.0f;       // slerp factor per second toward the walking direction
 constexpr float kRaisedHeight = 0.25f;   // units a running machine (and yoga action 5) lifts the customer
 constexpr float kLineStepBack = 0.3f;    // share of the shortfall a too-long step in the line is taken back
-constexpr float kNoDirection = 1e-5f;    // units; a shorter vector has no direction to walk in
 }  // namespace
 
 // ---- Movement rules ----
@@ -79,7 +78,15 @@ void CustomerController::Update() {
   // A customer removed during this frame (a part switch, the walk-out's end) must not report
   // again before it is freed.
   if (gameObject()->isMarkedForDestroy()) return;
-  Step(scene().time().deltaTime);
+  const engine::Time& time = scene().time();
+  if (time.fineStep <= 0.0f || time.deltaTime <= time.fineStep * 1.5f) {
+    Step(time.deltaTime);
+    return;
+  }
+  // A coarse frame: lived as the game's own frames, so walks and trainings end where they would
+  // at its frame rate instead of on the coarse grid.
+  const auto steps = static_cast<int32_t>(time.deltaTime / time.fineStep + 0.5f);
+  StepFine(steps, time.deltaTime / static_cast<float>(steps));
 }
 
 int32_t CustomerController::RandomIndex(int32_t min, int32_t maxExclusive) {

@@ -39,6 +39,9 @@ class CustomerController : public engine::Component {
   void Update() override;  // Step(deltaTime), unless the object is being destroyed
   // The per-frame step: facing and distance, the timers, the walk and the waypoint check.
   void Step(float dt);
+  // A coarse frame lived as pSteps steps of pStep seconds (customer_fine_steps.cpp): the same
+  // waypoints, timers and ends as that many Step(pStep), cheaper where nobody else is involved.
+  void StepFine(int32_t pSteps, float pStep);
 
   // Starts walking a route: put on pPathPointList[0] at once, heading for point 1. A route of
   // fewer than 2 points is ignored.
@@ -84,13 +87,17 @@ class CustomerController : public engine::Component {
   void TrainComplete();
   void WalkOut();
   void MoveInLine(engine::Vec3 next);
+  void CountDownFine(int32_t& pSteps, float pStep);
+  void WalkFine(int32_t& pSteps, float pStep);
+  void WalkInLineFine(int32_t& pSteps, float pStep);
   void CheckWaypoint();
   int32_t RandomIndex(int32_t min, int32_t maxExclusive);
 };
 
 // ---- The movement rules, as plain functions ----
 
-// v / |v|, or zero for a vector shorter than 1e-5 (no direction to go).
+inline constexpr float kNoDirection = 1e-5f;  // units; a shorter vector has no direction to walk in
+// v / |v|, or zero for a vector shorter than kNoDirection (no direction to go).
 engine::Vec3 SafeNormalized(engine::Vec3 v);
 // The rotation that turns +z to pForward with +y kept up; a vertical pForward turns +z straight
 // onto it.

@@ -65,7 +65,7 @@ CUSTOMERS = {
 }
 
 
-def figure(name, look, components=None, position=(0, 0, 0), active=None):
+def figure(name, look, components=None, position=(0, 0, 0), active=None, drawn_only_parts=False):
     skin = look["skin"]
     arm = skin if look.get("bare_arms") else look["shirt"]
     leg = skin if look.get("bare_legs") else look["pants"]
@@ -113,14 +113,19 @@ def figure(name, look, components=None, position=(0, 0, 0), active=None):
         shape_node("ArmL", "capsule", (0.14, 0.6, 0.14), arm, position=(-0.33, 1.3, 0), offset=(0, -0.26, 0), part="arm_l"),
         shape_node("ArmR", "capsule", (0.14, 0.6, 0.14), arm, position=(0.33, 1.3, 0), offset=(0, -0.26, 0), part="arm_r"),
     ]
+    if drawn_only_parts:
+        for part in children:
+            part["drawnOnly"] = True
     return node(name, position=position, active=active, scale=look.get("scale"), components=components,
                 children=children)
 
 
 def emit_customers():
+    # Hundreds of customers come and go an hour; with nobody watching, their bodies are not built.
     for kind, look in CUSTOMERS.items():
         emit(f"Prefabs/Customer/Customer{kind}.json",
-             figure(f"Customer{kind}", look, components=[customer_animator(), {"type": "CustomerController"}]))
+             figure(f"Customer{kind}", look, components=[customer_animator(), {"type": "CustomerController"}],
+                    drawn_only_parts=True))
 
 
 # ---- Cars ("Prefabs/car/car<n>") ----
