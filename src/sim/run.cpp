@@ -1,5 +1,6 @@
 #include "sim/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -7,6 +8,7 @@
 #include "app/host/game_session.h"
 #include "engine/prefs_store.h"
 #include "engine/settings.h"
+#include "engine/time.h"
 #include "engine/wall_clock.h"
 #include "sim/policy.h"
 #include "sim/recorder.h"
@@ -14,11 +16,15 @@
 
 namespace {
 
-constexpr double kExactFrameSeconds = 1.0 / 60.0;  // the frame of `gym --headless`
-// Customers live a coarse frame as the game's own frames (Time::fineStep), so their walks and
-// trainings end where they would in exact mode; what stays on the coarse grid is the manager's
-// part (a free slot is filled, the line moves on, at the next coarse frame).
-constexpr double kFastFrameSeconds = 1.0 / 5.0;
+constexpr double kExactFrameSeconds = 1.0 / 60.0;  // the frame of `gym --headless`: one tick
+// Fast mode's frame, in ticks. Customers live a coarse frame as the game's own frames
+// (Time::fineStep), so their walks and trainings end where they would in exact mode; what
+// stays on the coarse grid is the gym manager's part (a free slot is filled and the line moves
+// on at the next frame), which at the door, the gym's bottleneck, costs 1 % at 1/10 s.
+constexpr int64_t kFastFrameTicks = 6;
+// Its first half hour fast mode plays at the game's own frames: the tutorial and the first
+// purchases come seconds apart, and a tenth of a second each would show in their times.
+constexpr int64_t kFastOpeningTicks = 30 * 60 * 60;
 constexpr double kAwayForParity = 8.0 * 3600.0;
 constexpr int kParityFrames = 600;  // frames to wait for the offline offer after coming back
 
@@ -32,27 +38,28 @@ class Run {
  public:
   Run(const RunPlan& plan, GameSession& session, engine::ManualWallClock& clock, Policy& policy, RunResult* result)
       : plan_(plan), session_(session), clock_(clock), policy_(policy), result_(result), player_(session),
-        recorder_(session.gym(), result), dt_(FrameSeconds(plan.mode)) {}
+        recorder_(session.gym(), result), defaultFixedStep_(session.scene().time().fixedDeltaTime) {}
 
   void PlaySpan(const std::function<void(double)>& progress) {
     const double span = plan_.hours * 3600.0;
     const bool endless = std::isinf(policy_.SessionSeconds());
-    // Played frames of the span: as `gym --headless --seconds` counts them.
-    const int64_t lastFrame = endless ? std::llround(span / dt_) : INT64_MAX;
+    // Played ticks of the span: as `gym --headless --seconds` counts its frames.
+    const int64_t lastFrame = endless ? std::llround(span / kExactFrameSeconds) : INT64_MAX;
     int64_t nextProgress = 0;
     while (wallSeconds_ < span - 1e-9 && frame_ < lastFrame) {
       const double sessionEnd = std::min(span, wallSeconds_ + policy_.SessionSeconds());
-      const int64_t sessionLast = endless ? lastFrame : frame_ + std::llround((sessionEnd - wallSeconds_) / dt_);
+      const int64_t sessionLast =
+          endless ? lastFrame : frame_ + std::llround((sessionEnd - wallSeconds_) / kExactFrameSeconds);
       PlayFrames(sessionLast, lastFrame);
       if (progress && frame_ >= nextProgress) {
         progress(std::min(1.0, wallSeconds_ / span));
-        nextProgress = frame_ + 36000;
+        nextProgress = frame_ + 216000;
       }
       if (!endless && wallSeconds_ < span - 1e-9) GoAway(std::min(policy_.AwaySeconds(), span - wallSeconds_));
     }
     result_->finalGold = session_.gym().saveData->Gold;
     result_->finalWorld = session_.gym().CurrentWorldIndex;
-    result_->playedHours = static_cast<double>(frame_) * dt_ / 3600.0;
+    result_->playedHours = static_cast<double>(frame_) * kExactFrameSeconds / 3600.0;
     result_->presses = player_.presses();
   }
 
@@ -69,7 +76,8 @@ class Run {
     SetClock();
     session_.Pause(false);
     GymSceneManager& gym = session_.gym();
-    for (int i = 0; i < kParityFrames && !gym.screen.OffLineRewardPanel->activeSelf(); ++i) session_.Frame(static_cast<float>(dt_));
+    for (int i = 0; i < kParityFrames && !gym.screen.OffLineRewardPanel->activeSelf(); ++i)
+      session_.Frame(static_cast<float>(kExactFrameSeconds));
     result_->offlineGold8h = gym.screen.OffLineRewardPanel->activeSelf() ? gym.offLineBaseReward : 0.0;
   }
 
@@ -79,29 +87,43 @@ class Run {
                                   std::chrono::duration<double>(wallSeconds_)));
   }
 
+  // Ticks the next frame takes: one in exact mode (and fast mode's opening), up to `until`.
+  int64_t FrameTicks(int64_t until) const {
+    if (plan_.mode == SimMode::Exact || frame_ < kFastOpeningTicks) return 1;
+    return std::min(kFastFrameTicks, until - frame_);
+  }
+
   // The loop of `gym --headless`: frames under a full-screen ad stand the game still and do not
   // count; presses go only into frames in which the game runs, and none into the last two, so a
-  // replay of the same presses ends on the same frame.
+  // replay of the same presses ends on the same frame. frame_ counts ticks of the game's own
+  // frame rate, which a fast frame takes several of.
   void PlayFrames(int64_t until, int64_t lastFrame) {
-    const auto frameSeconds = static_cast<float>(dt_);
     int64_t stillFrames = 0;
     const int64_t maxStillFrames = 60 * 3600;
     while (frame_ < until) {
+      const int64_t ticks = FrameTicks(until);
+      const double seconds = static_cast<double>(ticks) * kExactFrameSeconds;
       const bool gameRuns = session_.scene().time().timeScale > 0.0f;
-      player_.BeginFrame(frame_, static_cast<double>(frame_) * dt_, gameRuns && frame_ + 2 < lastFrame);
+      player_.BeginFrame(frame_, static_cast<double>(frame_) * kExactFrameSeconds,
+                         gameRuns && frame_ + 2 * ticks < lastFrame);
       if (gameRuns) policy_.Act(player_);
-      session_.Frame(frameSeconds);
+      // Coarse frames with the default fixed step would still take fifty fixed steps a second.
+      Time().fixedDeltaTime = ticks > 1 ? static_cast<float>(seconds) : defaultFixedStep_;
+      session_.Frame(static_cast<float>(seconds));
       player_.EndFrame();
-      wallSeconds_ += dt_;  // the wall clock runs on under an ad too
+      wallSeconds_ += seconds;  // the wall clock runs on under an ad too
       SetClock();
       if (gameRuns) {
-        ++frame_;
-        recorder_.AfterFrame(session_.gym(), player_, dt_, wallSeconds_ / 3600.0, (wallSeconds_ - awaySeconds_) / 3600.0);
+        frame_ += ticks;
+        recorder_.AfterFrame(session_.gym(), player_, seconds, wallSeconds_ / 3600.0,
+                             (wallSeconds_ - awaySeconds_) / 3600.0);
       } else if (++stillFrames > maxStillFrames) {
         break;  // an ad that never ends; the run goes on without the policy's presses
       }
     }
   }
+
+  engine::Time& Time() { return session_.scene().time(); }
 
   void GoAway(double seconds) {
     session_.Pause(true);
@@ -119,15 +141,13 @@ class Run {
   RunResult* result_;
   Player player_;
   Recorder recorder_;
-  double dt_;
+  float defaultFixedStep_;
   double wallSeconds_ = 0.0;  // since the first start
   double awaySeconds_ = 0.0;  // of it, away from the game
-  int64_t frame_ = 0;         // played frames
+  int64_t frame_ = 0;         // played ticks
 };
 
 }  // namespace
-
-double FrameSeconds(SimMode mode) { return mode == SimMode::Exact ? kExactFrameSeconds : kFastFrameSeconds; }
 
 const char* ModeName(SimMode mode) { return mode == SimMode::Exact ? "exact" : "fast"; }
 
@@ -151,10 +171,7 @@ bool RunOne(const RunPlan& plan, RunResult* result, std::string* error, const st
   auto session = GameSession::Create(options, settings, error);
   if (!session) return false;
   // Coarse frames with the default fixed step would still take fifty fixed steps a second.
-  if (plan.mode == SimMode::Fast) {
-    session->scene().time().fixedDeltaTime = static_cast<float>(FrameSeconds(plan.mode));
-    session->scene().time().fineStep = static_cast<float>(kExactFrameSeconds);
-  }
+  if (plan.mode == SimMode::Fast) session->scene().time().fineStep = static_cast<float>(kExactFrameSeconds);
 
   result->policy = plan.policy;
   result->seed = plan.seed;

@@ -25,8 +25,6 @@ struct RunPlan {
   std::function<void(engine::PreferencesStore&)> seedSave;
 };
 
-// Game seconds of one frame: 1/60 exact (as `gym --headless`), coarser in fast mode.
-double FrameSeconds(SimMode mode);
 const char* ModeName(SimMode mode);
 
 // Plays the run that `plan` describes; false with a message when the game cannot be built. `progress` (may be empty)

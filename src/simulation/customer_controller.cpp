@@ -120,21 +120,11 @@ void CustomerController::Step(float dt) {
       return;
     case CustomerStatus::Train:
       timeAccumulate += dt * baseGymSpeedRate;
-      if (timeAccumulate >= trainTime) {
-        TrainComplete();
-        currentCustomerStatus = CustomerStatus::Complete;
-        if (manager) manager->FinishTrain(this);
-        timeAccumulate = 0.0f;
-      }
+      if (timeAccumulate >= trainTime) TrainingEnds(manager);
       return;
     case CustomerStatus::Complete:
       timeAccumulate += dt * baseGymSpeedRate;
-      if (timeAccumulate >= completeTime && manager) {
-        manager->CompleteTrain(this);
-        RunPath(manager->GetPathToExit(CurrentEquipmentIndex));
-        currentCustomerStatus = CustomerStatus::WalkOut;
-        WalkOut();
-      }
+      if (timeAccumulate >= completeTime && manager) FinishingEnds(*manager);
       return;
     default:
       break;
@@ -148,6 +138,20 @@ void CustomerController::Step(float dt) {
   if (state == CustomerStatus::WaitInLineWalk) MoveInLine(next);
   else self->localPosition = next;
   CheckWaypoint();
+}
+
+void CustomerController::TrainingEnds(GymSceneManager* manager) {
+  TrainComplete();
+  currentCustomerStatus = CustomerStatus::Complete;
+  if (manager) manager->FinishTrain(this);
+  timeAccumulate = 0.0f;
+}
+
+void CustomerController::FinishingEnds(GymSceneManager& manager) {
+  manager.CompleteTrain(this);
+  RunPath(manager.GetPathToExit(CurrentEquipmentIndex));
+  currentCustomerStatus = CustomerStatus::WalkOut;
+  WalkOut();
 }
 
 void CustomerController::MoveInLine(Vec3 next) {

@@ -19,6 +19,7 @@
 namespace engine {
 class Animator;
 }
+class GymSceneManager;
 
 enum class CustomerStatus : int32_t {
   None = 0,             // not in play (new, or after walking out)
@@ -86,6 +87,8 @@ class CustomerController : public engine::Component {
   void StartTrain();
   void TrainComplete();
   void WalkOut();
+  void TrainingEnds(GymSceneManager* manager);  // pays through the manager (when there is one)
+  void FinishingEnds(GymSceneManager& manager);  // frees the slot, walks out
   void MoveInLine(engine::Vec3 next);
   void CountDownFine(int32_t& pSteps, float pStep);
   void WalkFine(int32_t& pSteps, float pStep);

@@ -14,6 +14,10 @@
 
 using engine::Vec3;
 
+namespace {
+float SquaredDistance(Vec3 a, Vec3 b) { return glm::dot(a - b, a - b); }
+}  // namespace
+
 void CustomerController::StepFine(int32_t pSteps, float pStep) {
   while (pSteps > 0 && !gameObject()->isMarkedForDestroy()) {
     switch (currentCustomerStatus) {
@@ -63,7 +67,17 @@ void CustomerController::WalkInLineFine(int32_t& pSteps, float pStep) {
   // The one ahead has lived this whole frame already; it stands where it is for this one.
   const Vec3 ahead = (*(place - 1))->gameObject()->localPosition;
   const float stride = baseOutGymSpeedRate * ConstDefine::BaseWalkSpeed * pStep;
+  const float body = ConstDefine::CustomerBodySize;
+  const float reach = body + static_cast<float>(pSteps) * stride + kNoDirection;
+  if (SquaredDistance(gameObject()->localPosition, ahead) > reach * reach) {  // too far to catch up
+    WalkFine(pSteps, pStep);
+    return;
+  }
   Vec3& position = gameObject()->localPosition;
+  // Steps toward a waypoint, and the steps back of a walker that came too near, stay on the line
+  // to it: the heading is worked out again only for a new waypoint or near the current one.
+  Vec3 heading(0.0f);
+  int32_t headingTo = -1;
   while (pSteps > 0) {
     --pSteps;
     if (position != previousPosition) {
@@ -75,9 +89,17 @@ void CustomerController::WalkInLineFine(int32_t& pSteps, float pStep) {
       return;
     }
     const Vec3 target = currentPathPointList[static_cast<size_t>(currentPathTargetIndex)];
+    if (headingTo != currentPathTargetIndex || glm::dot(target - position, heading) <= 2.0f * stride) {
+      heading = SafeNormalized(target - position);
+      headingTo = currentPathTargetIndex;
+    }
     const Vec3 before = position;
-    position = LineStepTarget(position, position + SafeNormalized(target - position) * stride, ahead);
-    CheckWaypoint();
+    const Vec3 next = position + heading * stride;
+    // LineStepTarget's two distance tests, squared: the usual step has the one ahead far enough.
+    if (SquaredDistance(position, ahead) > body * body && SquaredDistance(next, ahead) >= body * body) position = next;
+    else position = LineStepTarget(position, next, ahead);
+    // Farther from the waypoint than two steps it cannot stand on it: only the count can end the segment.
+    if (stepPathAccumulate >= stepPathLength || glm::dot(target - position, heading) <= 2.0f * stride) CheckWaypoint();
     if (currentCustomerStatus != CustomerStatus::WaitInLineWalk) return;
     if (position == before) {  // held by the one ahead to the frame's end
       pSteps = 0;
@@ -87,13 +109,29 @@ void CustomerController::WalkInLineFine(int32_t& pSteps, float pStep) {
 }
 
 void CustomerController::CountDownFine(int32_t& pSteps, float pStep) {
-  const float end = currentCustomerStatus == CustomerStatus::Train ? trainTime : completeTime;
-  while (pSteps > 1 && timeAccumulate + pStep * baseGymSpeedRate < end) {
-    timeAccumulate += pStep * baseGymSpeedRate;
-    --pSteps;
+  const bool training = currentCustomerStatus == CustomerStatus::Train;
+  const float end = training ? trainTime : completeTime;
+  GymSceneManager* manager = GymSceneManager::Instance();
+  const float gain = pStep * baseGymSpeedRate;
+  // Steps well short of the end are counted at once.
+  if (const auto left = static_cast<float>(pSteps); timeAccumulate + (left + 1.0f) * gain < end) {
+    timeAccumulate += left * gain;
+    pSteps = 0;
+    return;
   }
-  Step(pStep);  // the step that may end it, with all that follows the end
-  --pSteps;
+  while (pSteps > 0) {
+    --pSteps;
+    timeAccumulate += gain;
+    if (timeAccumulate < end) continue;
+    if (training) {
+      TrainingEnds(manager);
+    } else if (manager) {
+      FinishingEnds(*manager);
+    } else {
+      continue;  // finished, with nobody to hand the slot back to: it waits, as Step does
+    }
+    return;  // the caller goes on in the new state
+  }
 }
 
 void CustomerController::WalkFine(int32_t& pSteps, float pStep) {
@@ -121,6 +159,17 @@ void CustomerController::WalkFine(int32_t& pSteps, float pStep) {
     previousPosition = lastFrom;
   };
   while (pSteps > 0) {
+    // The steps left that reach no waypoint, neither by the count nor by standing on it, are
+    // taken at once.
+    const auto left = static_cast<float>(pSteps);
+    if (span - along > kNoDirection && along + left * stride < span - kNoDirection &&
+        stepPathAccumulate + uncounted + (left - 1.0f) * stride < stepPathLength) {
+      stepPathAccumulate += uncounted + (left - 1.0f) * stride;
+      lastFrom = from + direction * (along + (left - 1.0f) * stride);
+      along += left * stride;
+      pSteps = 0;
+      break;
+    }
     --pSteps;
     stepPathAccumulate += uncounted;
     previousAlong = along;

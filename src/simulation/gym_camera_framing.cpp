@@ -23,6 +23,7 @@ void GymCameraFraming::Update() {
   const engine::Vec3 from = gameObject()->position();
   engine::Vec3 to = target->position;
   float size = target->orthographicSize;
+  if (placed_ && from == to && camera->orthographicSize == size) return;  // settled
   if (glm::distance(from, to) > 1e-3f || std::abs(camera->orthographicSize - size) > 1e-4f) {
     to = from + (to - from) * step;
     size = camera->orthographicSize + (size - camera->orthographicSize) * step;
