@@ -11,14 +11,12 @@ namespace {
 std::atomic<uint64_t> nextObjectId{1};
 }
 
-Scene& Component::scene() const { return *owner_->scene(); }
-
-bool Component::isActiveAndEnabled() const {
-  return enabled && !destroyed_ && owner_ && owner_->activeInHierarchy();
-}
 
 GameObject::GameObject(Scene* scene, std::string objectName)
-    : name(std::move(objectName)), scene_(scene), id_(nextObjectId.fetch_add(1)) {}
+    : name(std::move(objectName)),
+      scene_(scene),
+      id_(nextObjectId.fetch_add(1)),
+      sceneActivityCount_(&scene->activityCount_) {}
 
 GameObject::~GameObject() = default;
 
@@ -39,11 +37,9 @@ void GameObject::SetActive(bool active) {
   active_ = active;
 }
 
-bool GameObject::activeInHierarchy() const {
-  if (activeCountSeen_ != scene_->activityCount_) {
-    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
-    activeCountSeen_ = scene_->activityCount_;
-  }
+bool GameObject::WorkOutActiveInHierarchy() const {
+  activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
+  activeCountSeen_ = scene_->activityCount_;
   return activeInHierarchy_;
 }
 

@@ -144,14 +144,29 @@ class GameObject {
   Scene* scene_;
   uint64_t id_;
   GameObject* parent_ = nullptr;
+  bool WorkOutActiveInHierarchy() const;
+
   bool active_ = true;
   // activeInHierarchy as last worked out, good while the scene's activity count is unchanged
   // (every frame asks it of each component with work, most of them deep in the tree).
+  const uint64_t* sceneActivityCount_;  // the scene's count of activity changes
   mutable uint64_t activeCountSeen_ = 0;
   mutable bool activeInHierarchy_ = false;
   bool markedForDestroy_ = false;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;  // in the order they were added
 };
+
+// Asked by every component with per-frame work, every frame.
+inline Scene& Component::scene() const { return *owner_->scene(); }
+
+inline bool GameObject::activeInHierarchy() const {
+  if (activeCountSeen_ == *sceneActivityCount_) return activeInHierarchy_;
+  return WorkOutActiveInHierarchy();
+}
+
+inline bool Component::isActiveAndEnabled() const {
+  return enabled && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
 
 }  // namespace engine

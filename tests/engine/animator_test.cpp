@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/log.h"
 #include "engine/scene.h"
 
@@ -48,6 +50,39 @@ TEST_F(AnimatorTest, StartsInTheDefaultStateWithDefaultParameters) {
   controller->defaultState = "Walk";
   animator->SetController(controller);
   EXPECT_EQ(animator->currentState(), "Walk");
+}
+
+// With nobody watching the tables are built at the first question; the answers are the same.
+TEST(AnimatorNobodyWatchesTest, AnswersAsAWatchedOneFromTheFirstQuestionOn) {
+  struct Question {
+    const char* what;
+    std::function<void(Animator&)> ask;
+  };
+  const Question questions[] = {
+      {"the state", [](Animator& a) { EXPECT_EQ(a.currentState(), "Idle"); }},
+      {"a parameter", [](Animator& a) { EXPECT_EQ(a.GetFloat("SpeedRate"), 1.0f); }},
+      {"the pose time", [](Animator& a) { EXPECT_EQ(a.PoseTime(), 0.0f); }},
+      {"a trigger by id, then a step",
+       [](Animator& a) {
+         a.SetInteger(Animator::StringToHash("TrainIndex"), 1);
+         a.SetTrigger(Animator::StringToHash("StartTrain"));
+         a.Step(0.1f);
+         EXPECT_EQ(a.currentState(), "Train1");
+       }},
+      {"a jump", [](Animator& a) {
+         a.Play("Complete", -1, 0.5f);
+         EXPECT_EQ(a.currentState(), "Complete");
+         EXPECT_EQ(a.normalizedTime(), 0.5f);
+       }},
+  };
+  for (const Question& q : questions) {
+    SCOPED_TRACE(q.what);
+    Scene scene;
+    scene.SetViewerFree(true);
+    Animator* animator = scene.CreateObject("Customer1")->AddComponent<Animator>();
+    animator->SetController(CustomerController());
+    q.ask(*animator);
+  }
 }
 
 TEST_F(AnimatorTest, TriggerStaysSetUntilATransitionConsumesIt) {

@@ -1,6 +1,8 @@
 // Transforms and lookups of scene objects.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/scene.h"
 
 namespace {
@@ -71,6 +73,41 @@ TEST(GameObject, ActiveInHierarchyNeedsEveryParent) {
   a->SetActive(false);
   EXPECT_TRUE(b->activeSelf());
   EXPECT_FALSE(b->activeInHierarchy());
+}
+
+// activeInHierarchy is remembered between changes: every change that can move it is seen,
+// however deep the object, and asked again after each.
+TEST(GameObject, ActiveInHierarchyFollowsEveryChangeAboveIt) {
+  engine::Scene scene;
+  engine::GameObject* a = scene.CreateObject("a");
+  engine::GameObject* b = scene.CreateObject("b", a);
+  engine::GameObject* c = scene.CreateObject("c", b);
+  engine::GameObject* other = scene.CreateObject("other");
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool cActive;
+  };
+  const Change changes[] = {
+      {"all active", [] {}, true},
+      {"the grandparent off", [&] { a->SetActive(false); }, false},
+      {"set off again: nothing moves", [&] { a->SetActive(false); }, false},
+      {"the grandparent on", [&] { a->SetActive(true); }, true},
+      {"the parent off", [&] { b->SetActive(false); }, false},
+      {"moved below an active root", [&] { c->SetParent(other, true); }, true},
+      {"that root off", [&] { other->SetActive(false); }, false},
+      {"back below the inactive parent", [&] { c->SetParent(b, true); }, false},
+      {"the parent on", [&] { b->SetActive(true); }, true},
+      {"itself off", [&] { c->SetActive(false); }, false},
+      {"itself on", [&] { c->SetActive(true); }, true},
+      {"out of the tree", [&] { c->SetParent(nullptr, true); }, true},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply();
+    EXPECT_EQ(c->activeInHierarchy(), change.cActive);
+    EXPECT_EQ(c->activeInHierarchy(), change.cActive) << "asked twice";
+  }
 }
 
 TEST(Math, EulerRoundTripAndPlaneRaycast) {

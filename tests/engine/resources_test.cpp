@@ -120,6 +120,30 @@ TEST_F(ResourcesTest, BuildsTheTreeWithTransformsAndComponents) {
   EXPECT_EQ(probe->treeSizeAtAwake, 1 + Probe::CountTree(*thing));
 }
 
+TEST_F(ResourcesTest, PartsOnlyEverDrawnAreLeftOutWhereNobodyWatches) {
+  Write("Prefabs/Figure.json", R"({"components": [{"type": "Probe", "tag": "root"}],
+    "children": [
+      {"name": "Body", "drawnOnly": true, "children": [{"name": "Head"}],
+       "components": [{"type": "Visual", "shape": "box", "size": [1, 1, 1], "color": "#FFFFFF"}]},
+      {"name": "Hand"}
+    ]})");
+  std::string error;
+  ASSERT_TRUE(resources_->LoadAll(&error)) << error;
+  for (bool viewerFree : {false, true}) {
+    SCOPED_TRACE(viewerFree ? "nobody watching" : "watched");
+    Scene scene;
+    scene.SetViewerFree(viewerFree);
+    GameObject* figure = resources_->Instantiate(scene, "Prefabs/Figure", nullptr);
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->Find("Body/Head") != nullptr, !viewerFree);
+    EXPECT_NE(figure->Find("Hand"), nullptr);
+    EXPECT_NE(figure->GetComponent<Probe>(), nullptr);
+  }
+  Write("Prefabs/Figure.json", R"({"children": [{"name": "Body", "drawnOnly": "yes"}]})");
+  EXPECT_FALSE(resources_->LoadAll(&error));
+  EXPECT_NE(error.find("/children/0/drawnOnly"), std::string::npos) << error;
+}
+
 TEST_F(ResourcesTest, NestedPrefabTakesOverridesAndAddsToTheTree) {
   Write("Prefabs/Base.json", R"({"name": "BaseRoot", "position": [5, 5, 5], "scale": 3,
     "components": [{"type": "Probe", "tag": "base"}],
