@@ -75,6 +75,8 @@ void CustomerController::Awake() {
 void CustomerController::Start() { previousPosition = gameObject()->localPosition; }
 
 void CustomerController::Update() {
+  // Standing in the line or out of play nothing moves or counts until the manager moves it on.
+  if (currentCustomerStatus == CustomerStatus::None || currentCustomerStatus == CustomerStatus::WaitInLineStand) return;
   // A customer removed during this frame (a part switch, the walk-out's end) must not report
   // again before it is freed.
   if (gameObject()->isMarkedForDestroy()) return;
