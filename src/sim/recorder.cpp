@@ -72,8 +72,7 @@ Recorder::Seen Recorder::Look(const GymSceneManager& gym) const {
   const auto& kinds = AllUpgradeKinds();
   for (size_t i = 0; i < kinds.size(); ++i) seen.levels[i] = s.*(kinds[i]->level);
   seen.trainings = gym.trainingsFinished;
-  seen.spawnAccumulate = gym.newComeCustomerAccumulate;
-  seen.queue = gym.queueCustomerList.size();
+  seen.turnedAway = gym.arrivalsTurnedAway;
   return seen;
 }
 
@@ -151,13 +150,9 @@ void Recorder::AfterFrame(const GymSceneManager& gym, const Player& player, doub
       result_->gemsBySource[source ? source : "other"] += now.gem - before_.gem;
       gemContext_.clear();
     }
-    // The spawn timer went round while the line stood full: that arrival was turned away.
-    const bool spawnDue = now.spawnAccumulate + 1e-6f < before_.spawnAccumulate + static_cast<float>(frameSeconds);
-    const auto capacity = static_cast<size_t>(gym.queueCustomerCapacity);
-    if (spawnDue && before_.queue >= capacity && now.queue >= capacity) {
-      result_->turnedAway += 1.0;
-      minuteTurnedAway_ += 1.0;
-    }
+    const auto turnedAway = static_cast<double>(now.turnedAway - before_.turnedAway);
+    result_->turnedAway += turnedAway;
+    minuteTurnedAway_ += turnedAway;
     const double served = static_cast<double>(now.trainings - before_.trainings);
     result_->trainings += served;
     minuteServed_ += served;

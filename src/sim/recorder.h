@@ -27,8 +27,7 @@ class Recorder {
     int32_t gem = 0;
     std::array<int32_t, 8> levels{};  // in the order of AllUpgradeKinds()
     int64_t trainings = 0;
-    float spawnAccumulate = 0.0f;
-    size_t queue = 0;
+    int64_t turnedAway = 0;
   };
   Seen Look(const GymSceneManager& gym) const;
   void CheckMilestones(const GymSceneManager& gym, double hours, bool slowChecks);

@@ -70,6 +70,7 @@ void GymSceneManager::UpdateNewComeCustomer() {
   if (!due) return;
   // A full line discards the spawn; the timer runs on as usual.
   if (static_cast<int32_t>(queueCustomerList.size()) < queueCustomerCapacity) AddNewComeCustomer(false);
+  else ++arrivalsTurnedAway;
 }
 
 CustomerController* GymSceneManager::GenerateNewCustomer() {

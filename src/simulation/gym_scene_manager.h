@@ -295,6 +295,7 @@ class GymSceneManager : public engine::Component {
   std::vector<int32_t> emptyEquipmentList;              // free bought slots, in the order they freed
   std::vector<int32_t> currentCustomerIndexList;        // customer types that may arrive
   int64_t trainingsFinished = 0;  // FinishTrain calls since the manager was created (reports)
+  int64_t arrivalsTurnedAway = 0;  // spawns a full line discarded since then (reports)
 
   // ---- State: facility upgrades and total level (economy/facility_upgrades.cpp, total_level.cpp) ----
   int32_t ticketMaxLevel = 0, speedMaxLevel = 0, equipmentMaxLevel = 0;
