@@ -3,9 +3,10 @@
 // press through the same path as `gym --click` (GameSession::PressControl). A press is down
 // before a frame and up after it, so the click lands one frame later; the player waits for it
 // before the next press, as a finger would.
+#include <array>
 #include <cstdint>
-#include <string>
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,14 @@ class Player {
     bool operator==(const GemLook&) const = default;
   };
   GemLook gemLook;
+  // The best-return choice and what it was made from (every upgrade's level, the total level,
+  // world and part); gold does not enter the choice, only whether it can be bought.
+  struct UpgradeLook {
+    std::array<int32_t, 11> state{};
+    const UpgradeKind* choice = nullptr;
+    bool made = false;
+  };
+  UpgradeLook upgradeLook;
 
   const std::vector<PressRecord>& presses() const { return presses_; }
   const std::string& lastPress() const { return lastPress_; }

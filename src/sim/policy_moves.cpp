@@ -148,8 +148,32 @@ bool BuyCheapest(Player& player) {
   return cheapest && player.Press(Player::ButtonName(gym, *cheapest));
 }
 
+namespace {
+
+std::array<int32_t, 11> ChoiceState(const GymSceneManager& gym) {
+  std::array<int32_t, 11> state{};
+  size_t i = 0;
+  for (const UpgradeKind* kind : AllUpgradeKinds()) state.at(i++) = LevelOf(gym, *kind);
+  state.at(8) = gym.saveData->TotalLevel;
+  state.at(9) = gym.CurrentWorldIndex;
+  state.at(10) = gym.CurrentPartIndex;
+  return state;
+}
+
+const UpgradeKind* WorkOutBestReturn(const GymSceneManager& gym);
+
+}  // namespace
+
 const UpgradeKind* BestReturnUpgrade(Player& player) {
-  const GymSceneManager& gym = player.gym();
+  Player::UpgradeLook& look = player.upgradeLook;
+  const std::array<int32_t, 11> state = ChoiceState(player.gym());
+  if (!look.made || look.state != state) look = {state, WorkOutBestReturn(player.gym()), true};
+  return look.choice;
+}
+
+namespace {
+
+const UpgradeKind* WorkOutBestReturn(const GymSceneManager& gym) {
   const Levels now = LevelsOf(*gym.saveData);
   const double rate = EstimatedGoldPerSecond(now);
   const UpgradeKind* best = nullptr;
@@ -173,6 +197,8 @@ const UpgradeKind* BestReturnUpgrade(Player& player) {
   // Nothing raises the estimate (the waiting line, say): the cheapest keeps the gym growing.
   return best ? best : cheapest;
 }
+
+}  // namespace
 
 bool BuyBestReturn(Player& player) {
   const UpgradeKind* target = BestReturnUpgrade(player);
