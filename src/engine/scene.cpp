@@ -144,6 +144,9 @@ void Scene::Frame(float realDelta) {
   gameClock_ = frameStart + gameDelta;
   time_.time = static_cast<float>(gameClock_);
   time_.deltaTime = gameDelta;
+  const bool coarse = time_.fineStep > 0.0f && gameDelta > time_.fineStep * 1.5f;
+  time_.fineSteps = coarse ? static_cast<int32_t>(gameDelta / time_.fineStep + 0.5f) : 1;
+  time_.fineStepSeconds = gameDelta / static_cast<float>(time_.fineSteps);
 
   WalkPerFrameWork(updating_, [](Component* c) { c->Update(); }, [](const Component* c) { return c->noUpdate_; });
 

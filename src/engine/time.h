@@ -18,6 +18,8 @@ struct Time {
   // Seconds of the game's own frame while a host runs coarser frames (the balance simulator's
   // fast mode); what moves and counts down steps by it inside a frame. 0: the frame is the step.
   float fineStep = 0.0f;
+  int32_t fineSteps = 1;         // fine steps in this frame's deltaTime (1 without fineStep)
+  float fineStepSeconds = 0.0f;  // deltaTime / fineSteps
 };
 
 }  // namespace engine

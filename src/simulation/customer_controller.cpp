@@ -81,14 +81,10 @@ void CustomerController::Update() {
   // again before it is freed.
   if (gameObject()->isMarkedForDestroy()) return;
   const engine::Time& time = scene().time();
-  if (time.fineStep <= 0.0f || time.deltaTime <= time.fineStep * 1.5f) {
-    Step(time.deltaTime);
-    return;
-  }
-  // A coarse frame: lived as the game's own frames, so walks and trainings end where they would
-  // at its frame rate instead of on the coarse grid.
-  const auto steps = static_cast<int32_t>(time.deltaTime / time.fineStep + 0.5f);
-  StepFine(steps, time.deltaTime / static_cast<float>(steps));
+  // A coarse frame is lived as the game's own frames, so walks and trainings end where they
+  // would at its frame rate instead of on the coarse grid.
+  if (time.fineSteps > 1) StepFine(time.fineSteps, time.fineStepSeconds);
+  else Step(time.deltaTime);
 }
 
 int32_t CustomerController::RandomIndex(int32_t min, int32_t maxExclusive) {
