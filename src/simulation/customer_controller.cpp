@@ -192,6 +192,7 @@ void CustomerController::RunPath(std::vector<Vec3> pPathPointList) {
   if (pPathPointList.size() < 2) return;
   currentPathPointList = std::move(pPathPointList);
   currentPathTargetIndex = 1;
+  headingFor_ = -1;
   gameObject()->localPosition = currentPathPointList[0];
   stepPathLength = glm::distance(currentPathPointList[0], currentPathPointList[1]);
   stepPathAccumulate = 0.0f;

@@ -84,6 +84,11 @@ class CustomerController : public engine::Component {
   float baseOutGymSpeedRate = 1.0f;     // rate of walking in the line and out
 
  private:
+  // Fine steps' heading toward waypoint headingFor_, good while the customer stands at headingAt_.
+  engine::Vec3 heading_{0.0f};
+  engine::Vec3 headingAt_{0.0f};
+  int32_t headingFor_ = -1;
+
   void StartTrain();
   void TrainComplete();
   void WalkOut();
@@ -93,6 +98,12 @@ class CustomerController : public engine::Component {
   void CountDownFine(int32_t& pSteps, float pStep);
   void WalkFine(int32_t& pSteps, float pStep);
   void WalkInLineFine(int32_t& pSteps, float pStep);
+  // Steps (at most pMost) a line walker can take at once: each keeps more than a body size to
+  // the one ahead, and none can reach the waypoint. A whole number, 0 or more.
+  float ClearLineSteps(engine::Vec3 pFrom, engine::Vec3 pHeading, float pStride, engine::Vec3 pAhead, float pBody,
+                       float pMost) const;
+  engine::Vec3 HeadingFine(engine::Vec3 pTarget, float pStride);  // toward the waypoint, kept between frames
+  void KeepHeading();  // the heading still holds where the customer now stands
   void CheckWaypoint();
   int32_t RandomIndex(int32_t min, int32_t maxExclusive);
 };

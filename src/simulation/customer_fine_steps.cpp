@@ -74,30 +74,39 @@ void CustomerController::WalkInLineFine(int32_t& pSteps, float pStep) {
     return;
   }
   Vec3& position = gameObject()->localPosition;
-  // Steps toward a waypoint, and the steps back of a walker that came too near, stay on the line
-  // to it: the heading is worked out again only for a new waypoint or near the current one.
-  Vec3 heading(0.0f);
-  int32_t headingTo = -1;
+  bool atOnceTried = false;  // after steps at once (or none possible) the rest come near: one by one
   while (pSteps > 0) {
-    --pSteps;
-    if (position != previousPosition) {
-      stepPathAccumulate += glm::distance(position, previousPosition);
-      previousPosition = position;
-    }
     if (currentPathTargetIndex < 0) {
+      Step(pStep);
       pSteps = 0;
       return;
     }
     const Vec3 target = currentPathPointList[static_cast<size_t>(currentPathTargetIndex)];
-    if (headingTo != currentPathTargetIndex || glm::dot(target - position, heading) <= 2.0f * stride) {
-      heading = SafeNormalized(target - position);
-      headingTo = currentPathTargetIndex;
+    const Vec3 heading = HeadingFine(target, stride);
+    const float left =
+        atOnceTried ? 0.0f : ClearLineSteps(position, heading, stride, ahead, body, static_cast<float>(pSteps));
+    atOnceTried = true;
+    if (left >= 2.0f) {  // steps that keep clear of the one ahead and reach no waypoint: at once
+      const auto steps = static_cast<int32_t>(left);
+      const float walked = static_cast<float>(steps) * stride;
+      stepPathAccumulate += glm::distance(position, previousPosition) + walked - stride;
+      previousPosition = position + heading * (walked - stride);
+      position += heading * walked;
+      KeepHeading();
+      pSteps -= steps;
+      continue;
+    }
+    --pSteps;
+    if (position != previousPosition) {
+      stepPathAccumulate += glm::distance(position, previousPosition);
+      previousPosition = position;
     }
     const Vec3 before = position;
     const Vec3 next = position + heading * stride;
     // LineStepTarget's two distance tests, squared: the usual step has the one ahead far enough.
     if (SquaredDistance(position, ahead) > body * body && SquaredDistance(next, ahead) >= body * body) position = next;
     else position = LineStepTarget(position, next, ahead);
+    KeepHeading();
     // Farther from the waypoint than two steps it cannot stand on it: only the count can end the segment.
     if (stepPathAccumulate >= stepPathLength || glm::dot(target - position, heading) <= 2.0f * stride) CheckWaypoint();
     if (currentCustomerStatus != CustomerStatus::WaitInLineWalk) return;
@@ -107,6 +116,42 @@ void CustomerController::WalkInLineFine(int32_t& pSteps, float pStep) {
     }
   }
 }
+
+float CustomerController::ClearLineSteps(Vec3 pFrom, Vec3 pHeading, float pStride, Vec3 pAhead, float pBody,
+                                         float pMost) const {
+  // Waypoint: the count must stay short of the segment and the walker two steps short of it.
+  const float uncounted = glm::distance(gameObject()->localPosition, previousPosition);
+  const float byCount = (stepPathLength - stepPathAccumulate - uncounted) / pStride + 1.0f;
+  const float byPlace = glm::dot(currentPathPointList[static_cast<size_t>(currentPathTargetIndex)] - pFrom, pHeading) /
+                            pStride - 2.0f;
+  float most = std::min({pMost, byCount, byPlace});
+  // The one ahead: every step must start and end more than a body size away. The squared
+  // distance after j steps is a j² + 2 b j + c over the body size squared.
+  const Vec3 away = pFrom - pAhead;
+  const float c = glm::dot(away, away) - pBody * pBody;
+  if (c <= 0.0f) return 0.0f;
+  const float a = pStride * pStride;
+  const float b = pStride * glm::dot(pHeading, away);
+  if (const float d = b * b - a * c; b < 0.0f && d >= 0.0f)
+    most = std::min(most, (-b - std::sqrt(d)) / a);  // the first step that would come too near
+  // A margin for rounding: the steps at the edge go one by one.
+  return std::floor(most - 0.05f);
+}
+
+Vec3 CustomerController::HeadingFine(Vec3 pTarget, float pStride) {
+  const Vec3 position = gameObject()->localPosition;
+  // A walk stays on the line to its waypoint (the steps back in the line too), so the heading
+  // holds while the customer stands where it was last worked out for, away from the waypoint.
+  if (headingFor_ != currentPathTargetIndex || headingAt_ != position ||
+      glm::dot(pTarget - position, heading_) <= 2.0f * pStride) {
+    heading_ = SafeNormalized(pTarget - position);
+    headingFor_ = currentPathTargetIndex;
+  }
+  headingAt_ = position;
+  return heading_;
+}
+
+void CustomerController::KeepHeading() { headingAt_ = gameObject()->localPosition; }
 
 void CustomerController::CountDownFine(int32_t& pSteps, float pStep) {
   const bool training = currentCustomerStatus == CustomerStatus::Train;
@@ -148,7 +193,7 @@ void CustomerController::WalkFine(int32_t& pSteps, float pStep) {
   // The segment as numbers: the walk goes from `from` toward `target`, `along` from `from`.
   Vec3 from = self->localPosition;
   Vec3 target = currentPathPointList[static_cast<size_t>(currentPathTargetIndex)];
-  Vec3 direction = SafeNormalized(target - from);
+  Vec3 direction = HeadingFine(target, stride);
   float span = glm::distance(from, target);
   float along = 0.0f, previousAlong = 0.0f;
   float uncounted = glm::distance(from, previousPosition);  // the last step's move, counted next
@@ -202,4 +247,7 @@ void CustomerController::WalkFine(int32_t& pSteps, float pStep) {
     along = 0.0f;
   }
   writeBack(from + direction * along);
+  heading_ = direction;
+  headingFor_ = currentPathTargetIndex;
+  KeepHeading();
 }
