@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "data/const_define.h"
 #include "data/db_manager.h"
@@ -73,6 +74,8 @@ Recorder::Seen Recorder::Look(const GymSceneManager& gym) const {
   for (size_t i = 0; i < kinds.size(); ++i) seen.levels[i] = s.*(kinds[i]->level);
   seen.trainings = gym.trainingsFinished;
   seen.turnedAway = gym.arrivalsTurnedAway;
+  seen.trainingGold = gym.trainingGold;
+  seen.doubledTrainingGold = gym.doubledTrainingGold;
   return seen;
 }
 
@@ -132,16 +135,21 @@ void Recorder::AfterFrame(const GymSceneManager& gym, const Player& player, doub
     }
     const double gained = static_cast<double>(now.gold) - before_.gold + spent;
     if (gained > 0.0) {
-      if (now.trainings > before_.trainings) {
-        // Doubled gold: half of every payment is the ad's.
-        AddGold("trainings", gym.isDoublingGold ? gained / 2.0 : gained);
-        if (gym.isDoublingGold) AddGold("ads", gained / 2.0);
-      } else if (RewardSource source = GoldSourceOfControl(goldContext_); source.source) {
-        AddGold(source.source, gained * (1.0 - source.adShare));
-        if (source.adShare > 0.0) AddGold("ads", gained * source.adShare);
-        goldContext_.clear();
-      } else {
-        AddGold("bonuses", gained);
+      // The gym counts what its trainings paid (under doubled gold half of it is the ad's); the
+      // rest of the frame's gain came from a reward, or a bonus without a press.
+      const double doubled = now.doubledTrainingGold - before_.doubledTrainingGold;
+      const double trained = now.trainingGold - before_.trainingGold;
+      AddGold("trainings", trained - doubled);
+      if (doubled > 0.0) AddGold("ads", doubled);
+      // Gold is single precision: a few units in the last place of the balance are rounding.
+      if (const double rewarded = gained - trained; rewarded > 1e-6 * std::fabs(static_cast<double>(now.gold))) {
+        if (RewardSource source = GoldSourceOfControl(goldContext_); source.source) {
+          AddGold(source.source, rewarded * (1.0 - source.adShare));
+          if (source.adShare > 0.0) AddGold("ads", rewarded * source.adShare);
+          goldContext_.clear();
+        } else {
+          AddGold("bonuses", rewarded);
+        }
       }
       minuteGold_ += gained;
     }

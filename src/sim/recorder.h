@@ -28,6 +28,7 @@ class Recorder {
     std::array<int32_t, 8> levels{};  // in the order of AllUpgradeKinds()
     int64_t trainings = 0;
     int64_t turnedAway = 0;
+    double trainingGold = 0.0, doubledTrainingGold = 0.0;
   };
   Seen Look(const GymSceneManager& gym) const;
   void CheckMilestones(const GymSceneManager& gym, double hours, bool slowChecks);

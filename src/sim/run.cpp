@@ -17,14 +17,16 @@
 namespace {
 
 constexpr double kExactFrameSeconds = 1.0 / 60.0;  // the frame of `gym --headless`: one tick
-// Fast mode's frame, in ticks. Customers live a coarse frame as the game's own frames
-// (Time::fineStep), so their walks and trainings end where they would in exact mode; what
-// stays on the coarse grid is the gym manager's part (a free slot is filled and the line moves
-// on at the next frame), which at the door, the gym's bottleneck, costs 1 % at 1/10 s.
-constexpr int64_t kFastFrameTicks = 6;
+// Fast mode's frame, in ticks: 1/5 s. Customers live a coarse frame as the game's own frames
+// (Time::fineSteps), so their walks and trainings end where they would in exact mode; the gym
+// manager, which hears of a free slot or of the head of the line at the door only at the next
+// frame's start, gives the steps it was late back to the customers it then sets going
+// (GymSceneManager::DoorNews). Without that the door, a full gym's bottleneck, lost 2 %.
+constexpr int64_t kFastFrameTicks = 12;
 // Its first half hour fast mode plays at the game's own frames: the tutorial and the first
-// purchases come seconds apart, and a tenth of a second each would show in their times.
-constexpr int64_t kFastOpeningTicks = 30 * 60 * 60;
+// purchases come seconds apart, and a fifth of a second each would show in their times.
+constexpr int64_t kTicksPerMinute = 60 * 60;
+constexpr int64_t kFastOpeningTicks = 30 * kTicksPerMinute;
 constexpr double kAwayForParity = 8.0 * 3600.0;
 constexpr int kParityFrames = 600;  // frames to wait for the offline offer after coming back
 
@@ -87,10 +89,14 @@ class Run {
                                   std::chrono::duration<double>(wallSeconds_)));
   }
 
-  // Ticks the next frame takes: one in exact mode (and fast mode's opening), up to `until`.
+  // Ticks the next frame takes: one in exact mode, in fast mode's opening and while a press is
+  // on its way (down, up, clicked: a finger's two frames, and the next press of a run of them,
+  // come as quickly as in exact mode); otherwise a fast frame, up to `until`.
   int64_t FrameTicks(int64_t until) const {
-    if (plan_.mode == SimMode::Exact || frame_ < kFastOpeningTicks) return 1;
-    return std::min(kFastFrameTicks, until - frame_);
+    if (plan_.mode == SimMode::Exact || frame_ < kFastOpeningTicks || !player_.CanPress()) return 1;
+    // Nor past a whole minute of play, where the recorder takes its sample.
+    const int64_t toMinute = kTicksPerMinute - frame_ % kTicksPerMinute;
+    return std::min({kFastFrameTicks, until - frame_, toMinute});
   }
 
   // The loop of `gym --headless`: frames under a full-screen ad stand the game still and do not
@@ -101,12 +107,11 @@ class Run {
     int64_t stillFrames = 0;
     const int64_t maxStillFrames = 60 * 3600;
     while (frame_ < until) {
+      const bool gameRuns = session_.scene().time().timeScale > 0.0f;
+      player_.BeginFrame(frame_, static_cast<double>(frame_) * kExactFrameSeconds, gameRuns && frame_ + 2 < lastFrame);
+      if (gameRuns) policy_.Act(player_);
       const int64_t ticks = FrameTicks(until);
       const double seconds = static_cast<double>(ticks) * kExactFrameSeconds;
-      const bool gameRuns = session_.scene().time().timeScale > 0.0f;
-      player_.BeginFrame(frame_, static_cast<double>(frame_) * kExactFrameSeconds,
-                         gameRuns && frame_ + 2 * ticks < lastFrame);
-      if (gameRuns) policy_.Act(player_);
       // Coarse frames with the default fixed step would still take fifty fixed steps a second.
       Time().fixedDeltaTime = ticks > 1 ? static_cast<float>(seconds) : defaultFixedStep_;
       session_.Frame(static_cast<float>(seconds));

@@ -219,6 +219,7 @@ void CustomerController::FinishPath() {
 
 void CustomerController::WalkInWaitingLine() {
   if (currentCustomerStatus == CustomerStatus::WaitInLineWalk) return;
+  if (currentCustomerStatus == CustomerStatus::WaitInLineStand) TakeLateSteps();
   int32_t walkIndex = RandomIndex(1, 4);
   if (animator) {
     animator->SetInteger(walkIndexStr, walkIndex);
@@ -243,6 +244,7 @@ void CustomerController::RunToEquipment(int32_t pEquipmentIndex, int32_t pTrainA
   if (animator) animator->SetTrigger(triggerStartRunToEquipment);
   if (GymSceneManager* manager = GymSceneManager::Instance()) RunPath(manager->GetPathToEquipment(pEquipmentIndex));
   currentCustomerStatus = CustomerStatus::RunToEquipment;
+  TakeLateSteps();
 }
 
 void CustomerController::StartTrain() {

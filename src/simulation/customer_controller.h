@@ -88,6 +88,7 @@ class CustomerController : public engine::Component {
   engine::Vec3 heading_{0.0f};
   engine::Vec3 headingAt_{0.0f};
   int32_t headingFor_ = -1;
+  int32_t lateSteps_ = 0;  // fine steps added to the next coarse frame (GymSceneManager::lateFineSteps)
 
   void StartTrain();
   void TrainComplete();
@@ -103,6 +104,9 @@ class CustomerController : public engine::Component {
   float ClearLineSteps(engine::Vec3 pFrom, engine::Vec3 pHeading, float pStride, engine::Vec3 pAhead, float pBody,
                        float pMost) const;
   engine::Vec3 HeadingFine(engine::Vec3 pTarget, float pStride);  // toward the waypoint, kept between frames
+  // Set going by the manager: the fine steps its news came late are lived in the next frame.
+  void TakeLateSteps();
+  void TellHeadAtDoor(int32_t pStepsLeft);  // the manager's news: the head reached the door
   void KeepHeading();  // the heading still holds where the customer now stands
   void CheckWaypoint();
   int32_t RandomIndex(int32_t min, int32_t maxExclusive);

@@ -19,6 +19,8 @@ float SquaredDistance(Vec3 a, Vec3 b) { return glm::dot(a - b, a - b); }
 }  // namespace
 
 void CustomerController::StepFine(int32_t pSteps, float pStep) {
+  pSteps += lateSteps_;
+  lateSteps_ = 0;
   while (pSteps > 0 && !gameObject()->isMarkedForDestroy()) {
     switch (currentCustomerStatus) {
       case CustomerStatus::None:
@@ -172,6 +174,8 @@ void CustomerController::CountDownFine(int32_t& pSteps, float pStep) {
       TrainingEnds(manager);
     } else if (manager) {
       FinishingEnds(*manager);
+      // The earliest free slot of the frame is when the door could next be used.
+      manager->doorNews.slotFreedStepsLeft = std::max(manager->doorNews.slotFreedStepsLeft, pSteps);
     } else {
       continue;  // finished, with nobody to hand the slot back to: it waits, as Step does
     }
@@ -233,6 +237,7 @@ void CustomerController::WalkFine(int32_t& pSteps, float pStep) {
     const size_t index = static_cast<size_t>(currentPathTargetIndex);
     if (index + 1 >= currentPathPointList.size()) {
       writeBack(target);
+      if (currentCustomerStatus == CustomerStatus::WaitInLineWalk) TellHeadAtDoor(pSteps);
       FinishPath();
       currentPathTargetIndex = -1;
       return;  // the caller goes on in the new state
@@ -250,4 +255,15 @@ void CustomerController::WalkFine(int32_t& pSteps, float pStep) {
   heading_ = direction;
   headingFor_ = currentPathTargetIndex;
   KeepHeading();
+}
+
+void CustomerController::TakeLateSteps() {
+  if (const GymSceneManager* manager = GymSceneManager::Instance()) lateSteps_ = manager->lateFineSteps;
+}
+
+void CustomerController::TellHeadAtDoor(int32_t pStepsLeft) {
+  GymSceneManager* manager = GymSceneManager::Instance();
+  // Only the head walks a line route to its end: the door.
+  if (manager && !manager->queueCustomerList.empty() && manager->queueCustomerList.front() == this)
+    manager->doorNews.headArrivedStepsLeft = pStepsLeft;
 }

@@ -224,6 +224,8 @@ void GymSceneManager::FinishTrain(CustomerController* pCustomerController) {
   }
 
   const float pay = TrainingPay(fee, extra, bath, level, bonus, isDoublingGold);
+  trainingGold += pay;
+  if (isDoublingGold) doubledTrainingGold += pay / 2.0f;
   engine::Vec2 screenPoint(0.0f);
   if (engine::Camera* camera = s.viewerFree() ? nullptr : engine::Camera::Main(s)) {
     Vec3 p = camera->WorldToScreenPoint(above);

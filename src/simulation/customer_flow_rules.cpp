@@ -1,5 +1,6 @@
 #include "simulation/customer_flow_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/const_define.h"
@@ -30,4 +31,10 @@ float GymSpeedRate(float pLevelOneTime, float pCurrentTime, float pAirConditionR
 
 float OutGymSpeedRate(float pLevelOneGap, float pCurrentGap, bool pSpeedDoubled) {
   return pLevelOneGap / pCurrentGap * (pSpeedDoubled ? 2.0f : 1.0f);
+}
+
+int32_t DoorLateSteps(int32_t pSlotFreedStepsLeft, int32_t pHeadArrivedStepsLeft) {
+  if (pSlotFreedStepsLeft < 0) return std::max(pHeadArrivedStepsLeft, 0);
+  if (pHeadArrivedStepsLeft < 0) return pSlotFreedStepsLeft;
+  return std::min(pSlotFreedStepsLeft, pHeadArrivedStepsLeft);
 }

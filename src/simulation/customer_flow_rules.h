@@ -43,3 +43,8 @@ float GymSpeedRate(float pLevelOneTime, float pCurrentTime, float pAirConditionR
 // Rate of walking in the line and out: level-1 gap ÷ current gap × 2 while speed is doubled.
 float OutGymSpeedRate(float pLevelOneGap, float pCurrentGap, bool pSpeedDoubled);
 
+// Fine steps the door's news of the last coarse frame came late: the door was ready (a free
+// slot and the head of the line at it) when the later of the two happened, given as the steps
+// left in that frame; news of only one (-1 for the other) means the other was ready before. No
+// news: nothing to give back.
+int32_t DoorLateSteps(int32_t pSlotFreedStepsLeft, int32_t pHeadArrivedStepsLeft);

@@ -20,6 +20,7 @@
 #include "engine/wall_clock.h"
 #include "rewards/check_in.h"
 #include "rewards/turn_table.h"
+#include "simulation/customer_flow_rules.h"
 #include "ui/press_pulse.h"
 #include "ui/sound_manager.h"
 #include "ui/tutorial_mask.h"
@@ -218,8 +219,11 @@ void GymSceneManager::ReplaceEquipmentWithHighLevel(int32_t pEquipmentIndex, int
 
 void GymSceneManager::Update() {
   UpdateFTUE();
+  lateFineSteps = DoorLateSteps(doorNews.slotFreedStepsLeft, doorNews.headArrivedStepsLeft);
+  doorNews = {};
   UpdateEnterGym();
   UpdateWaitingLine();
+  lateFineSteps = 0;
   UpdateClickAccelarate();
   UpdateNewComeCustomer();
   UpdateSpeed();

@@ -296,6 +296,16 @@ class GymSceneManager : public engine::Component {
   std::vector<int32_t> currentCustomerIndexList;        // customer types that may arrive
   int64_t trainingsFinished = 0;  // FinishTrain calls since the manager was created (reports)
   int64_t arrivalsTurnedAway = 0;  // spawns a full line discarded since then (reports)
+  double trainingGold = 0.0;       // gold those trainings paid (reports)
+  double doubledTrainingGold = 0.0;  // of it, the doubled half while gold was doubled (reports)
+  // Coarse frames lived in fine steps (Time::fineSteps): the manager sees at a frame's start
+  // what its customers did during the last one. Each fine step it saw too late is given back to
+  // the customers it sets going then, so the door works as at the game's own frame rate.
+  struct DoorNews {
+    int32_t slotFreedStepsLeft = -1;   // fine steps left in the frame when a slot freed; -1: none
+    int32_t headArrivedStepsLeft = -1; // ... when the head of the line reached the door
+  } doorNews;
+  int32_t lateFineSteps = 0;  // during Update: how late the door's news came; 0 otherwise
 
   // ---- State: facility upgrades and total level (economy/facility_upgrades.cpp, total_level.cpp) ----
   int32_t ticketMaxLevel = 0, speedMaxLevel = 0, equipmentMaxLevel = 0;

@@ -121,4 +121,23 @@ TEST(SpeedRates, Factors) {
   EXPECT_FLOAT_EQ(OutGymSpeedRate(3.0f, 1.5f, true), 4.0f);
 }
 
+TEST(DoorLateSteps, TheLaterOfAFreeSlotAndTheHeadAtTheDoor) {
+  struct Case {
+    const char* what;
+    int32_t slotFreedStepsLeft, headArrivedStepsLeft, late;
+  };
+  const Case cases[] = {
+      {"no news", -1, -1, 0},
+      {"a slot freed with 7 steps left, the head was waiting", 7, -1, 7},
+      {"the head arrived with 3 left at a slot free before", -1, 3, 3},
+      {"both: the later one, the fewer steps left", 7, 3, 3},
+      {"both, the slot later", 2, 9, 2},
+      {"at the frame's last step: nothing to give back", 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DoorLateSteps(c.slotFreedStepsLeft, c.headArrivedStepsLeft), c.late);
+  }
+}
+
 }  // namespace
