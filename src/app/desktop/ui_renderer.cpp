@@ -41,15 +41,19 @@ float FillCode(engine::FillMethod method) {
 
 float Luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
-// The whole pixels a quad may touch: those whose centres lie within its corners.
+// The whole pixels a quad may touch: those whose centres lie within its corners, give or take
+// what the rasterizer's snapping to a fraction of a pixel may move an edge by. Kept tight, so a
+// panel that ends on a tile's edge does not pull in the next row of tiles.
 PixelRect QuadFootprint(const UiRenderer::Vertex corners[4]) {
+  constexpr float kSnap = 1.0f / 64.0f;  // pixels; more than the rasterizer moves an edge
   Vec2 lo = corners[0].position, hi = corners[0].position;
   for (int i = 1; i < 4; ++i) {
     lo = glm::min(lo, corners[i].position);
     hi = glm::max(hi, corners[i].position);
   }
-  return {static_cast<int>(std::floor(lo.x)) - 1, static_cast<int>(std::floor(lo.y)) - 1,
-          static_cast<int>(std::ceil(hi.x)) + 1, static_cast<int>(std::ceil(hi.y)) + 1};
+  const Vec2 first = glm::ceil(lo - 0.5f - kSnap), last = glm::floor(hi - 0.5f + kSnap);
+  return {static_cast<int>(first.x), static_cast<int>(first.y), static_cast<int>(last.x) + 1,
+          static_cast<int>(last.y) + 1};
 }
 
 // Everything that decides a quad's pixels: its corners and looks, its program, and the clock
