@@ -7,15 +7,19 @@ namespace {
 const char* kVertex = R"(
 layout(location = 0) in vec2 aPixel;
 uniform vec2 uSize;
-void main() { gl_Position = vec4(aPixel / uSize * 2.0 - 1.0, 0.0, 1.0); }
+noperspective out vec2 vUv;
+void main() {
+  vUv = aPixel / uSize;
+  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
 )";
 
-// The picture's texel under the pixel, as it is: no filtering, no scaling.
+// The picture's texel under the pixel, as it is: one texel a pixel, no filtering.
 const char* kFragment = R"(
 uniform sampler2D uPicture;
-uniform vec2 uOrigin;
+noperspective in vec2 vUv;
 out vec4 outColor;
-void main() { outColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy - uOrigin), 0); }
+void main() { outColor = texture(uPicture, vUv); }
 )";
 
 }  // namespace
@@ -84,7 +88,6 @@ void UiLayer::Composite(GLuint target, const GLint viewport[4], const std::vecto
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   program_.Use();
   glUniform2f(program_.Uniform("uSize"), static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
-  glUniform2f(program_.Uniform("uOrigin"), static_cast<float>(viewport[0]), static_cast<float>(viewport[1]));
   glUniform1i(program_.Uniform("uPicture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
