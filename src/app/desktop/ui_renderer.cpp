@@ -266,8 +266,9 @@ void UiRenderer::Present() {
     return;
   }
   // Texts that were cleared from the atlas may have left their regions to other texts.
-  tiles_.Begin(width, height, atlas_.textGeneration() != textGenerationDrawn_);
+  tiles_.Begin(width, height, forgetPicture_ || atlas_.textGeneration() != textGenerationDrawn_);
   textGenerationDrawn_ = atlas_.textGeneration();
+  forgetPicture_ = false;
   footprints_.clear();
   for (const Range& range : ranges_)
     for (size_t q = range.firstQuad; q < range.firstQuad + range.quads; ++q) {

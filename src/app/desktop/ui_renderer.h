@@ -39,6 +39,8 @@ class UiRenderer {
   // A line of text at a screen point (pixels, origin bottom-left, the text's lower-left corner),
   // for the host's own overlays.
   void DrawLabel(const std::string& text, engine::Vec2 at, int pixelSize, engine::Color color, engine::Vec2 screen);
+  // The next Draw draws the whole screen again, as if no picture had been kept.
+  void ForgetPicture() { forgetPicture_ = true; }
   // Forgets texts not used lately; once per frame, after drawing.
   void EndFrame() { text_.EndFrame(); }
   size_t lastDrawCalls() const { return drawCalls_; }  // of the last Draw
@@ -83,6 +85,7 @@ class UiRenderer {
   UiLayer layer_;
   DirtyTiles tiles_;
   uint64_t textGenerationDrawn_ = ~0ull;  // the atlas's texts the picture was drawn with
+  bool forgetPicture_ = false;
   std::vector<PixelRect> footprints_;     // per quad of vertices_
   std::vector<Vertex> redrawVertices_;    // scratch of RedrawWithin
   std::vector<Range> redrawRanges_;
