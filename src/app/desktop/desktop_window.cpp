@@ -21,9 +21,13 @@ DesktopWindow::~DesktopWindow() {
 
 bool DesktopWindow::Open(const WindowOptions& options, std::string* error) {
   // Mesa's software renderer starts a raster thread for every core. For a picture this size,
-  // waking that many each frame costs more CPU than they save; unless the user chose a count,
-  // two. Read when the first GL context is made; other drivers ignore it.
-  setenv("LP_NUM_THREADS", "2", 0);
+  // handing the tiles to other threads and waking them several times a frame (the world, the
+  // UI's picture, the picture laid over the world) costs more CPU than the threads save: measured
+  // on a full gym, 6.1 ms of CPU a frame rasterized on the drawing thread against 7.0 ms with two
+  // raster threads, the frame itself 6.4 ms, well inside 60 a second. Unless the user chose a
+  // count, none.
+  // Read when the first GL context is made; other drivers ignore it.
+  setenv("LP_NUM_THREADS", "0", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = SDL_GetError();
     return false;

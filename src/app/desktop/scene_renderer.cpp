@@ -13,13 +13,16 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
+// SHADING is smooth, or flat for meshes whose faces each have one normal: their colour is the
+// same at every corner of a face, and a flat value costs the software renderer no
+// interpolation at each pixel, for the same pixels.
 const char* kShapeVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec3 uToSun;
-out vec4 vColor;
+SHADING out vec4 vColor;
 void main() {
   vec3 n = normalize(aNormal);
   float sun = max(dot(n, uToSun), 0.0);
@@ -30,7 +33,7 @@ void main() {
 )";
 
 const char* kShapeFragment = R"(
-in vec4 vColor;
+SHADING in vec4 vColor;
 out vec4 outColor;
 void main() { outColor = vColor; }
 )";
@@ -115,10 +118,15 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string* error) {
-  if (!shapeProgram_.Build("scene shapes", kShapeVertex, kShapeFragment, error)) return false;
+  const std::string smooth = "#define SHADING smooth\n", flat = "#define SHADING flat\n";
+  if (!shapeProgram_.Build("scene shapes", smooth + kShapeVertex, smooth + kShapeFragment, error)) return false;
+  if (!flatProgram_.Build("scene flat shapes", flat + kShapeVertex, flat + kShapeFragment, error)) return false;
   if (!quadProgram_.Build("scene quads", kQuadVertex, kQuadFragment, error)) return false;
   if (!overlayProgram_.Build("scene overlay", kOverlayVertex, kOverlayFragment, error)) return false;
-  for (size_t i = 0; i < meshes_.size(); ++i) meshes_[i] = MakeUnitMesh(static_cast<UnitMesh>(i));
+  for (size_t i = 0; i < meshes_.size(); ++i) {
+    meshes_[i] = MakeUnitMesh(static_cast<UnitMesh>(i));
+    flatFaces_[i] = HasFlatFaces(meshes_[i]);
+  }
 
   MakeBatch(&shapes_.vao, &shapes_.vertices, &shapes_.indices);
   Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offsetof(ShapeVertex, position));
@@ -182,11 +190,19 @@ void SceneRenderer::AddQuad(Vec3 centre, Vec3 right, Vec3 up, float size, Color 
   for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) quadIndices_.push_back(base + k);
 }
 
-void SceneRenderer::DrawShapes() {
+void SceneRenderer::DrawShapes(size_t flatIndices) {
   if (shapeIndices_.empty()) return;
   glBindVertexArray(shapes_.vao);
   Upload(shapes_.vertices, shapes_.indices, shapeVertices_, shapeIndices_);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shapeIndices_.size()), GL_UNSIGNED_INT, nullptr);
+  if (flatIndices > 0) {
+    flatProgram_.Use();
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices), GL_UNSIGNED_INT, nullptr);
+  }
+  if (flatIndices < shapeIndices_.size()) {
+    shapeProgram_.Use();
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shapeIndices_.size() - flatIndices), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(flatIndices * sizeof(uint32_t)));
+  }
 }
 
 void SceneRenderer::DrawQuads() {
@@ -210,14 +226,22 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
 
-  shapeProgram_.Use();
-  glUniformMatrix4fv(shapeProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(shapeProgram_.Uniform("uToSun"), 1, glm::value_ptr(toSun));
+  for (const GlProgram* program : {&shapeProgram_, &flatProgram_}) {
+    program->Use();
+    glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(program->Uniform("uToSun"), 1, glm::value_ptr(toSun));
+  }
+  // The flat-faced meshes first, so each kind is one draw.
   shapeVertices_.clear();
   shapeIndices_.clear();
-  for (size_t i = 0; i < list.opaque.size(); ++i)
-    for (const MeshInstance& instance : list.opaque[i]) AddShape(static_cast<UnitMesh>(i), instance);
-  DrawShapes();
+  size_t flatIndices = 0;
+  for (bool flat : {true, false}) {
+    for (size_t i = 0; i < list.opaque.size(); ++i)
+      if (flatFaces_[i] == flat)
+        for (const MeshInstance& instance : list.opaque[i]) AddShape(static_cast<UnitMesh>(i), instance);
+    if (flat) flatIndices = shapeIndices_.size();
+  }
+  DrawShapes(flatIndices);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -243,7 +267,7 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
     shapeVertices_.clear();
     shapeIndices_.clear();
     for (const TransparentInstance* t : order_) AddShape(t->mesh, t->instance);
-    DrawShapes();
+    DrawShapes(0);
     glDisable(GL_CULL_FACE);
   }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Draws a frame's DrawList with OpenGL 3.3 core: every opaque shape in one draw, lit by one sun
-// and a sky fill, then see-through shapes far to near, blob shadows and particles as round
-// quads, and the colour-flash overlays over the whole image.
+// Draws a frame's DrawList with OpenGL 3.3 core: the opaque shapes in two draws (flat-faced and
+// rounded meshes), lit by one sun and a sky fill, then see-through shapes far to near, blob
+// shadows and particles as round quads, and the colour-flash overlays over the whole image.
 //
 // The shapes are placed on the CPU into one vertex buffer per frame rather than drawn as GPU
 // instances: with Mesa's software renderer every instance costs a pass through its vertex
@@ -55,11 +55,13 @@ class SceneRenderer {
   };
   void AddShape(UnitMesh mesh, const MeshInstance& instance);
   void AddQuad(engine::Vec3 centre, engine::Vec3 right, engine::Vec3 up, float size, engine::Color color);
-  void DrawShapes();
+  // The first `flatIndices` of the indices are flat-faced meshes (flatProgram_), the rest smooth.
+  void DrawShapes(size_t flatIndices);
   void DrawQuads();
 
-  GlProgram shapeProgram_, quadProgram_, overlayProgram_;
+  GlProgram shapeProgram_, flatProgram_, quadProgram_, overlayProgram_;
   std::array<MeshData, static_cast<size_t>(UnitMesh::Count)> meshes_;
+  std::array<bool, static_cast<size_t>(UnitMesh::Count)> flatFaces_{};  // HasFlatFaces of each mesh
   Batch shapes_, quads_;
   GLuint overlayVao_ = 0;
   // Scratch, refilled every frame.

@@ -93,6 +93,14 @@ MeshData MakePlaneMesh() {
   return mesh;
 }
 
+bool HasFlatFaces(const MeshData& mesh) {
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const engine::Vec3& n = mesh.vertices[mesh.indices[i]].normal;
+    if (mesh.vertices[mesh.indices[i + 1]].normal != n || mesh.vertices[mesh.indices[i + 2]].normal != n) return false;
+  }
+  return true;
+}
+
 MeshData MakeUnitMesh(UnitMesh mesh) {
   switch (mesh) {
     case UnitMesh::Box: return MakeBoxMesh();

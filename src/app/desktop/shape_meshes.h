@@ -28,5 +28,8 @@ MeshData MakeCylinderMesh(int segments);    // diameter 1, height 1, axis y, wit
 MeshData MakeSphereMesh(int rings, int segments);  // diameter 1
 MeshData MakePlaneMesh();                   // 1 × 1 on xz, facing +y
 MeshData MakeUnitMesh(UnitMesh mesh);       // the renderer's resolution of each shape
+// True when the three corners of every triangle share one normal: the lit colour is then the
+// same across each face.
+bool HasFlatFaces(const MeshData& mesh);
 
 }  // namespace desktop

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "app/desktop/sprite_painter.h"
 #include "app/desktop/ui_programs.h"
@@ -39,6 +40,42 @@ float FillCode(engine::FillMethod method) {
 }
 
 float Luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+// The whole pixels a quad may touch: those whose centres lie within its corners, give or take
+// what the rasterizer's snapping to a fraction of a pixel may move an edge by. Kept tight, so a
+// panel that ends on a tile's edge does not pull in the next row of tiles.
+PixelRect QuadFootprint(const UiRenderer::Vertex corners[4]) {
+  constexpr float kSnap = 1.0f / 64.0f;  // pixels; more than the rasterizer moves an edge
+  Vec2 lo = corners[0].position, hi = corners[0].position;
+  for (int i = 1; i < 4; ++i) {
+    lo = glm::min(lo, corners[i].position);
+    hi = glm::max(hi, corners[i].position);
+  }
+  const Vec2 first = glm::ceil(lo - 0.5f - kSnap), last = glm::floor(hi - 0.5f + kSnap);
+  return {static_cast<int>(first.x), static_cast<int>(first.y), static_cast<int>(last.x) + 1,
+          static_cast<int>(last.y) + 1};
+}
+
+// Everything that decides a quad's pixels: its corners and looks, its program, and the clock
+// when it shines.
+uint64_t QuadFingerprint(const UiRenderer::Vertex corners[4], UiProgram program, float seconds) {
+  static_assert(sizeof(UiRenderer::Vertex) % sizeof(uint32_t) == 0, "a vertex is whole 32-bit words");
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto add = [&h](uint32_t word) {
+    h = (h ^ word) * 0x100000001b3ull;
+    h ^= h >> 29;
+  };
+  uint32_t words[4 * sizeof(UiRenderer::Vertex) / sizeof(uint32_t)];
+  std::memcpy(words, corners, sizeof(words));
+  for (uint32_t w : words) add(w);
+  add(static_cast<uint32_t>(program));
+  if (corners[0].fill.w > 0.0f) {
+    uint32_t clock;
+    std::memcpy(&clock, &seconds, sizeof(clock));
+    add(clock);
+  }
+  return h;
+}
 
 struct CanvasEntry {
   const engine::Canvas* canvas;
@@ -92,7 +129,7 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(const std::string& contentRoot, std::string* error) {
-  if (!programs_.Init(error)) return false;
+  if (!programs_.Init(error) || !layer_.Init(error)) return false;
   atlas_.Init();
   std::string fontError;
   if (!text_.Init(contentRoot, &atlas_, &fontError)) engine::log::Warn(fontError);
@@ -178,9 +215,9 @@ void UiRenderer::AddShape(const Vec2 corners[4], const Vertex& style, const Atla
   if (interiorFirst) rim();
 }
 
-void UiRenderer::Submit() {
-  if (vertices_.empty()) return;
-  const size_t quads = vertices_.size() / 4;
+void UiRenderer::Submit(const std::vector<Vertex>& vertices, const std::vector<Range>& ranges) {
+  if (vertices.empty()) return;
+  const size_t quads = vertices.size() / 4;
   glBindVertexArray(vao_);
   if (quads > indexCapacity_) {
     indexCapacity_ = std::max(quads, indexCapacity_ * 2);
@@ -194,13 +231,13 @@ void UiRenderer::Submit() {
   }
   // Every quad of the frame in one upload; the draws take their ranges of it in order.
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_.texture());
   std::array<bool, static_cast<size_t>(UiProgram::Count)> prepared{};
   const GlProgram* current = nullptr;
-  for (const Range& range : ranges_) {
+  for (const Range& range : ranges) {
     const GlProgram& program = programs_.Get(range.program);
     if (&program != current) {
       program.Use();
@@ -216,8 +253,48 @@ void UiRenderer::Submit() {
                    reinterpret_cast<void*>(range.firstQuad * 6 * sizeof(uint32_t)));
     ++drawCalls_;
   }
-  vertices_.clear();
-  ranges_.clear();
+}
+
+void UiRenderer::Present() {
+  GLint target = 0, viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const int width = static_cast<int>(screen_.x), height = static_cast<int>(screen_.y);
+  if (!layer_.Fit(width, height)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    Submit(vertices_, ranges_);
+    return;
+  }
+  // Texts that were cleared from the atlas may have left their regions to other texts.
+  tiles_.Begin(width, height, forgetPicture_ || atlas_.textGeneration() != textGenerationDrawn_);
+  textGenerationDrawn_ = atlas_.textGeneration();
+  forgetPicture_ = false;
+  footprints_.clear();
+  for (const Range& range : ranges_)
+    for (size_t q = range.firstQuad; q < range.firstQuad + range.quads; ++q) {
+      const Vertex* corners = &vertices_[q * 4];
+      footprints_.push_back(QuadFootprint(corners));
+      tiles_.Add(footprints_.back(), QuadFingerprint(corners, range.program, seconds_));
+    }
+  tiles_.Finish();
+  for (const PixelRect& rect : tiles_.dirty()) RedrawWithin(rect);
+  layer_.Composite(static_cast<GLuint>(target), viewport, tiles_.covered());
+}
+
+void UiRenderer::RedrawWithin(const PixelRect& rect) {
+  redrawVertices_.clear();
+  redrawRanges_.clear();
+  for (const Range& range : ranges_)
+    for (size_t q = range.firstQuad; q < range.firstQuad + range.quads; ++q) {
+      if (!footprints_[q].Overlaps(rect)) continue;
+      if (redrawRanges_.empty() || redrawRanges_.back().program != range.program)
+        redrawRanges_.push_back(Range{range.program, redrawVertices_.size() / 4, 0});
+      ++redrawRanges_.back().quads;
+      redrawVertices_.insert(redrawVertices_.end(), vertices_.begin() + static_cast<std::ptrdiff_t>(q * 4),
+                             vertices_.begin() + static_cast<std::ptrdiff_t>(q * 4 + 4));
+    }
+  layer_.BeginRedraw(rect);
+  Submit(redrawVertices_, redrawRanges_);
 }
 
 void UiRenderer::Draw(const engine::Scene& scene, Vec2 screen, float seconds) {
@@ -245,7 +322,9 @@ void UiRenderer::Draw(const engine::Scene& scene, Vec2 screen, float seconds) {
     root.toPixels = Affine(Vec2(factor, 0.0f), Vec2(0.0f, factor), Vec2(0.0f));
     DrawTree(*entry.canvas->gameObject(), root, factor);
   }
-  Submit();
+  Present();
+  vertices_.clear();
+  ranges_.clear();
   glBindVertexArray(0);
 }
 
@@ -372,7 +451,9 @@ void UiRenderer::DrawLabel(const std::string& text, Vec2 at, int pixelSize, Colo
   style.rectPixels = size;
   style.hole = kNoHole;
   AddQuad(UiProgram::Textured, corners, style, image->region);
-  Submit();
+  Submit(vertices_, ranges_);
+  vertices_.clear();
+  ranges_.clear();
   glBindVertexArray(0);
 }
 

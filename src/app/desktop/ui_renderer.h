@@ -4,12 +4,15 @@
 // them. Images get their sprite's look, colour, button greying, fill (bars, radial rings) and
 // the moving shine of the material property "_MoveSpeed"; texts come from TextCache. Pictures
 // and texts share one atlas texture, so the frame's quads are one upload drawn in a few ranges,
-// one wherever the program changes (UiPrograms).
+// one wherever the program changes (UiPrograms). The screen is drawn through UiLayer: only the
+// parts that changed since the last frame are drawn again.
 #include <string>
 #include <vector>
 
+#include "app/desktop/dirty_tiles.h"
 #include "app/desktop/sprite_atlas.h"
 #include "app/desktop/text_cache.h"
+#include "app/desktop/ui_layer.h"
 #include "app/desktop/ui_programs.h"
 #include "engine/math.h"
 
@@ -36,6 +39,8 @@ class UiRenderer {
   // A line of text at a screen point (pixels, origin bottom-left, the text's lower-left corner),
   // for the host's own overlays.
   void DrawLabel(const std::string& text, engine::Vec2 at, int pixelSize, engine::Color color, engine::Vec2 screen);
+  // The next Draw draws the whole screen again, as if no picture had been kept.
+  void ForgetPicture() { forgetPicture_ = true; }
   // Forgets texts not used lately; once per frame, after drawing.
   void EndFrame() { text_.EndFrame(); }
   size_t lastDrawCalls() const { return drawCalls_; }  // of the last Draw
@@ -69,9 +74,21 @@ class UiRenderer {
                const engine::Vec2* local = nullptr);
   // A shape: a large one as its rim around the inner rect that UiProgram::Interior fills.
   void AddShape(const engine::Vec2 corners[4], const Vertex& style, const AtlasRegion& region);
-  void Submit();
+  void Submit(const std::vector<Vertex>& vertices, const std::vector<Range>& ranges);
+  // Brings the kept picture up to date with the frame's quads and lays it over the bound
+  // framebuffer; straight onto that framebuffer when the picture cannot be had.
+  void Present();
+  // The frame's quads that may touch `rect`, in their order, drawn into the picture.
+  void RedrawWithin(const PixelRect& rect);
 
   UiPrograms programs_;
+  UiLayer layer_;
+  DirtyTiles tiles_;
+  uint64_t textGenerationDrawn_ = ~0ull;  // the atlas's texts the picture was drawn with
+  bool forgetPicture_ = false;
+  std::vector<PixelRect> footprints_;     // per quad of vertices_
+  std::vector<Vertex> redrawVertices_;    // scratch of RedrawWithin
+  std::vector<Range> redrawRanges_;
   SpriteAtlas atlas_;
   TextCache text_;
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
