@@ -28,7 +28,7 @@ std::string ColumnBytes(sqlite3_stmt* row, int column) {
 class SqlitePreferencesStore final : public CachedPreferencesStore {
  public:
   SqlitePreferencesStore(std::string path, const SqliteStoreOptions& options)
-      : path_(std::move(path)), options_(options) {
+      : path_(std::move(path)), options_(options), nextCheckpointAt_(options.checkpointPages) {
     Open();
   }
 
@@ -265,10 +265,14 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
     auto* store = static_cast<SqlitePreferencesStore*>(self);
     store->pagesInLog_ = pagesInLog;
     // One copy per checkpointPages written: with saves back to back the copies never catch up,
-    // and one after every commit would only keep the disk busy under the saves. Past the limit
-    // the writer folds the log in itself, right after this commit.
-    if (pagesInLog < store->nextCheckpointAt_) store->nextCheckpointAt_ = store->options_.checkpointPages;
-    if (pagesInLog >= store->nextCheckpointAt_ && pagesInLog < store->options_.walLimitPages) {
+    // and one after every commit would only keep the disk busy under the saves (and keep the
+    // log from ever being started afresh). A log smaller than at the last commit was started
+    // afresh: the count starts again. Near the limit no copy is asked for, so that the writer's
+    // own fold, right after the commit that reaches it, does not wait for one still running.
+    if (pagesInLog < store->pagesAtLastCommit_) store->nextCheckpointAt_ = store->options_.checkpointPages;
+    store->pagesAtLastCommit_ = pagesInLog;
+    if (pagesInLog >= store->nextCheckpointAt_ &&
+        pagesInLog + store->options_.checkpointPages < store->options_.walLimitPages) {
       store->nextCheckpointAt_ = pagesInLog + store->options_.checkpointPages;
       store->checkpointer_->Request();
     }
@@ -284,7 +288,8 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   int unavailableCode_ = SQLITE_CANTOPEN;  // SQLite's code behind it
   bool readOnly_ = false;          // db_ may be read, never written
   std::string readOnlyReason_;     // why, when readOnly_
-  int pagesInLog_ = 0;             // pages in the log after the last commit
+  int pagesInLog_ = 0;             // pages in the log after this Flush's commit; 0 before it
+  int pagesAtLastCommit_ = 0;      // pages in the log after the last commit, of any Flush
   int nextCheckpointAt_ = 0;       // log size, in pages, at which to ask for the next copy
   bool failing_ = false;           // the last Flush failed
   bool foldFailing_ = false;       // the last FoldLogIn failed
