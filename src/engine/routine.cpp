@@ -69,6 +69,7 @@ RoutineScheduler::RoutineScheduler() = default;
 
 RoutineScheduler::~RoutineScheduler() {
   for (auto& e : entries_) e->stopped = true;
+  maybeDead_ = true;
   Reap();
 }
 
@@ -108,7 +109,7 @@ void RoutineScheduler::StartRepeating(uint64_t ownerId, std::string name, float 
 
 void RoutineScheduler::Stop(uint64_t ownerId, std::string_view name) {
   for (auto& e : entries_)
-    if (e->Is(ownerId, name)) e->stopped = true;
+    if (e->Is(ownerId, name)) e->stopped = maybeDead_ = true;
   Reap();
 }
 
@@ -119,19 +120,20 @@ bool RoutineScheduler::IsRunning(uint64_t ownerId, std::string_view name) const 
 
 void RoutineScheduler::StopOwner(uint64_t ownerId) {
   for (auto& e : entries_)
-    if (e->ownerId == ownerId) e->stopped = true;
+    if (e->ownerId == ownerId) e->stopped = maybeDead_ = true;
   Reap();
 }
 
 void RoutineScheduler::StopOwners(const std::vector<uint64_t>& ownerIds) {
   if (ownerIds.empty()) return;
   for (auto& e : entries_)
-    if (std::find(ownerIds.begin(), ownerIds.end(), e->ownerId) != ownerIds.end()) e->stopped = true;
+    if (std::find(ownerIds.begin(), ownerIds.end(), e->ownerId) != ownerIds.end()) e->stopped = maybeDead_ = true;
   Reap();
 }
 
 void RoutineScheduler::StopAll() {
   for (auto& e : entries_) e->stopped = true;
+  maybeDead_ = true;
   Reap();
 }
 
@@ -183,7 +185,7 @@ void RoutineScheduler::Resume(Entry& entry) {
     entry.wait = std::move(entry.coroutine.promise().wait);
     return;
   }
-  entry.ended = true;
+  entry.ended = maybeDead_ = true;
   if (std::exception_ptr error = std::exchange(entry.coroutine.promise().error, nullptr))
     std::rethrow_exception(error);
 }
@@ -191,7 +193,7 @@ void RoutineScheduler::Resume(Entry& entry) {
 void RoutineScheduler::FireTimer(Entry& entry) {
   BusyScope scope(*this);
   if (!entry.repeating) {
-    entry.ended = true;
+    entry.ended = maybeDead_ = true;
     entry.fn();
     return;
   }
@@ -204,15 +206,17 @@ void RoutineScheduler::FireTimer(Entry& entry) {
 }
 
 void RoutineScheduler::Reap() {
-  if (busy_ != 0) return;
+  if (busy_ != 0 || !maybeDead_) return;
   ++busy_;
-  for (;;) {
+  while (maybeDead_) {
+    maybeDead_ = false;
     std::vector<std::unique_ptr<Entry>> dead;
     for (auto& e : entries_)
       if (!e->Live()) dead.push_back(std::move(e));
     if (dead.empty()) break;
     entries_.erase(std::remove(entries_.begin(), entries_.end(), nullptr), entries_.end());
-    // Destroying a frame runs its locals' destructors, which may start or stop routines.
+    // Destroying a frame runs its locals' destructors, which may start or stop routines (and
+    // so set maybeDead_ again).
     dead.clear();
   }
   --busy_;
