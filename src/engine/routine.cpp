@@ -27,7 +27,8 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-// One routine: a coroutine, or a timer that calls a function.
+// One routine: a coroutine, or a timer that calls a function. What every Step and every sweep
+// reads comes first, in one cache line: a full gym keeps a few hundred effect timers waiting.
 struct RoutineScheduler::Entry {
   Entry(uint64_t ownerId, std::string name) : ownerId(ownerId), name(std::move(name)) {}
   ~Entry() {
@@ -39,16 +40,16 @@ struct RoutineScheduler::Entry {
   bool Live() const { return !stopped && !ended; }
   bool Is(uint64_t owner, std::string_view routineName) const { return ownerId == owner && name == routineName; }
 
-  uint64_t ownerId;
-  std::string name;
-  Routine::Handle coroutine;  // owned; null for a timer
-  std::function<void()> fn;   // timer: the call
-  float interval = 0.0f;      // timer: seconds between calls
-  bool repeating = false;     // timer: calls again after each call
-  RoutineWait wait;           // what it waits for now
-  double waited = 0.0;        // seconds counted toward wait.seconds
   bool stopped = false;
   bool ended = false;
+  bool repeating = false;     // timer: calls again after each call
+  float interval = 0.0f;      // timer: seconds between calls
+  RoutineWait wait;           // what it waits for now
+  double waited = 0.0;        // seconds counted toward wait.seconds
+  uint64_t ownerId;
+  Routine::Handle coroutine;  // owned; null for a timer
+  std::string name;
+  std::function<void()> fn;   // timer: the call
 };
 
 // Marks the scheduler as running code of its own; the outermost scope frees what ended meanwhile.

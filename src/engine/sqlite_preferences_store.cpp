@@ -18,6 +18,12 @@ namespace {
 
 enum Kind : int { kKindInt = 0, kKindFloat = 1, kKindString = 2 };  // = PrefValue's index
 
+// SQLite counts every allocation it makes under one process-wide mutex unless told not to; the
+// game never reads those counts, and a save allocates several times. Set before main(), while
+// no thread can be using SQLite yet (the setting must precede SQLite's initialization; when
+// something initialized it earlier anyway, SQLite refuses the change and keeps counting).
+const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 std::string ColumnBytes(sqlite3_stmt* row, int column) {
   const void* bytes = sqlite3_column_blob(row, column);
   const int size = sqlite3_column_bytes(row, column);

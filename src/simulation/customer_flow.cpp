@@ -228,7 +228,7 @@ void GymSceneManager::FinishTrain(CustomerController* pCustomerController) {
 
   const float pay = TrainingPay(fee, extra, bath, level, bonus, isDoublingGold);
   engine::Vec2 screenPoint(0.0f);
-  if (engine::Camera* camera = s.viewerFree() ? nullptr : engine::Camera::Main(s)) {
+  if (engine::Camera* camera = s.viewerFree() ? nullptr : ViewCamera()) {
     Vec3 p = camera->WorldToScreenPoint(above);
     screenPoint = engine::Vec2(p.x, p.y);
   }
