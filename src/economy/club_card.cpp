@@ -20,11 +20,25 @@ namespace {
 std::string TrainingsKey(int32_t world) { return "ClubTrainings" + std::to_string(world); }
 std::string PlaySecondsKey(int32_t world) { return "ClubPlaySeconds" + std::to_string(world); }
 
+// Both keys of a world, built once for the four worlds: every training writes them.
+struct ClubKeys {
+  std::string trainings, playSeconds;
+};
+ClubKeys KeysOf(int32_t world) { return {TrainingsKey(world), PlaySecondsKey(world)}; }
+// The built keys of worlds 1-4; another world's in *scratch.
+const ClubKeys& KeysFor(int32_t world, ClubKeys* scratch) {
+  static const ClubKeys built[] = {KeysOf(1), KeysOf(2), KeysOf(3), KeysOf(4)};
+  if (world >= 1 && world <= 4) return built[world - 1];
+  *scratch = KeysOf(world);
+  return *scratch;
+}
+
 }  // namespace
 
 void GymSceneManager::CountClubTraining() {
   engine::PreferencesStore& store = *scene().services().prefs;
-  const std::string key = TrainingsKey(CurrentWorldIndex);
+  ClubKeys scratch;
+  const std::string& key = KeysFor(CurrentWorldIndex, &scratch).trainings;
   store.SetInt(key, store.GetInt(key) + 1);
   WriteClubPlayTime();
 }
@@ -39,7 +53,8 @@ float GymSceneManager::ClubPlaySeconds() const {
 }
 
 void GymSceneManager::WriteClubPlayTime() {
-  scene().services().prefs->SetFloat(PlaySecondsKey(CurrentWorldIndex), ClubPlaySeconds());
+  ClubKeys scratch;
+  scene().services().prefs->SetFloat(KeysFor(CurrentWorldIndex, &scratch).playSeconds, ClubPlaySeconds());
 }
 
 void GymSceneManager::RefreshClubPanel() {

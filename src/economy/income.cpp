@@ -192,8 +192,7 @@ void GymSceneManager::ShowAddGoldEffectAtCenter(float pGold) {
 void GymSceneManager::ShowAddGoldEffectAtScreenCenter() {
   engine::Scene& s = scene();
   if (s.viewerFree()) return;
-  engine::Camera* camera = objects.MainCamera ? objects.MainCamera->GetComponent<engine::Camera>() : nullptr;
-  if (!camera) camera = engine::Camera::Main(s);
+  engine::Camera* camera = ViewCamera();
   if (!camera) return;
   const engine::Ray ray = camera->ScreenPointToRay(ScreenSize(s) * 0.5f);
   float enter = 0.0f;
@@ -202,6 +201,14 @@ void GymSceneManager::ShowAddGoldEffectAtScreenCenter() {
   ShowMoneyBurst(s, hit);
   s.routines().StartDelayed(gameObject()->id(), "SecondMoneyBurst", kSecondMoneyBurstDelay,
                             [&s, hit] { ShowMoneyBurst(s, hit); });
+}
+
+engine::Camera* GymSceneManager::ViewCamera() {
+  engine::GameObject* bound = objects.MainCamera;
+  if (bound && !bound->isMarkedForDestroy() && bound->activeInHierarchy()) {
+    if (engine::Camera* camera = bound->GetComponent<engine::Camera>(); camera && camera->enabled) return camera;
+  }
+  return engine::Camera::Main(scene());
 }
 
 void GymSceneManager::ShowAddGemEffect(float pNumber) {

@@ -32,16 +32,28 @@ std::string WholeNumberText(float value) {
   const double magnitude = std::fabs(static_cast<double>(value));  // exact
   if (magnitude < 0.4) return {};  // reduces below one half whatever its later digits
 
+  std::string digits;  // the significant digits, kExactFractionDigits + 1 of them
+  int exponent = 0;     // of the first one
   char buffer[64];
-  // The buffer holds every double at this precision, so the conversion cannot fail.
-  char* end =
-      std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific, kExactFractionDigits)
-          .ptr;
-  *end = '\0';
-  // buffer: "d.ddd...de+XX"
-  std::string digits(1, buffer[0]);
-  digits.append(buffer + 2, buffer + 2 + kExactFractionDigits);
-  int exponent = std::atoi(buffer + 3 + kExactFractionDigits);
+  if (magnitude == std::floor(magnitude) && magnitude < 1.8e19) {
+    // A whole number (every balance past 2^24 is one): its digits, exactly, without the much
+    // slower exact expansion of a double below.
+    const auto whole = static_cast<unsigned long long>(magnitude);
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, whole).ptr;
+    digits.assign(buffer, end);
+    exponent = static_cast<int>(digits.size()) - 1;
+    digits.resize(static_cast<size_t>(kExactFractionDigits) + 1, '0');
+  } else {
+    // The buffer holds every double at this precision, so the conversion cannot fail.
+    char* end =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific, kExactFractionDigits)
+            .ptr;
+    *end = '\0';
+    // buffer: "d.ddd...de+XX"
+    digits.assign(1, buffer[0]);
+    digits.append(buffer + 2, buffer + 2 + kExactFractionDigits);
+    exponent = std::atoi(buffer + 3 + kExactFractionDigits);
+  }
 
   // Seven significant digits, a half away from zero.
   std::string kept = digits.substr(0, kSignificantDigits);

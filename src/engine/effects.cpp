@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/scene.h"
 
@@ -29,25 +30,36 @@ void ParticleSystem::Play() {
   emitting_ = true;
   emissionTime_ = 0.0f;
   emitDebt_ = 0.0f;
-  for (int i = 0; i < burstCount; ++i) Emit();
+  if (burstCount <= 0) return;
+  const Emitter from = CurrentEmitter();
+  for (int i = 0; i < burstCount; ++i) Emit(from);
+}
+
+float ParticleSystem::PlayLength() const {
+  if (loop) return std::numeric_limits<float>::infinity();
+  return emissionRate > 0.0f ? duration + startLifetime : startLifetime;
 }
 
 void ParticleSystem::Stop() { emitting_ = false; }
 
 void ParticleSystem::Clear() { particles_.clear(); }
 
-void ParticleSystem::Emit() {
+ParticleSystem::Emitter ParticleSystem::CurrentEmitter() const {
+  return {gameObject()->position(), gameObject()->rotation(),
+          std::cos(std::clamp(spreadAngle, 0.0f, 180.0f) * kPi / 180.0f)};
+}
+
+void ParticleSystem::Emit(const Emitter& from) {
   if (static_cast<int>(particles_.size()) >= maxParticles) return;
   // Uniform over the spherical cap within spreadAngle of up.
-  float cosSpread = std::cos(std::clamp(spreadAngle, 0.0f, 180.0f) * kPi / 180.0f);
-  float cosTheta = 1.0f - NextUnit() * (1.0f - cosSpread);
+  float cosTheta = 1.0f - NextUnit() * (1.0f - from.cosSpread);
   float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
   float phi = 2.0f * kPi * NextUnit();
   Vec3 local(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
 
   Particle p;
-  p.position = gameObject()->position();
-  p.velocity = gameObject()->rotation() * local * startSpeed;
+  p.position = from.position;
+  p.velocity = from.rotation * local * startSpeed;
   p.lifetime = startLifetime;
   p.size = startSize;
   p.color = startColor;
@@ -60,27 +72,37 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::Step(float dt) {
+  // One pass: each particle is moved, and kept (moved down over the dead ones) while it lives.
+  const float fall = gravity * dt;
+  Particle* kept = particles_.data();
   for (Particle& p : particles_) {
     p.age += dt;
-    p.velocity.y -= gravity * dt;
+    p.velocity.y -= fall;
     p.position += p.velocity * dt;
     if (fadeOut) p.color.a = p.startAlpha * std::max(0.0f, 1.0f - p.age / p.lifetime);
+    if (p.age >= p.lifetime) continue;
+    if (kept != &p) *kept = p;
+    ++kept;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& p) { return p.age >= p.lifetime; }),
-                   particles_.end());
+  particles_.resize(static_cast<size_t>(kept - particles_.data()));
 
   if (!emitting_) return;
   emissionTime_ += dt;
   emitDebt_ += emissionRate * dt;
-  while (emitDebt_ >= 1.0f) {
-    emitDebt_ -= 1.0f;
-    Emit();
+  if (emitDebt_ >= 1.0f) {
+    const Emitter from = CurrentEmitter();
+    while (emitDebt_ >= 1.0f) {
+      emitDebt_ -= 1.0f;
+      Emit(from);
+    }
   }
   if (emissionTime_ >= duration) {
     if (loop) {
       emissionTime_ = std::fmod(emissionTime_, duration);
-      for (int i = 0; i < burstCount; ++i) Emit();
+      if (burstCount > 0) {
+        const Emitter from = CurrentEmitter();
+        for (int i = 0; i < burstCount; ++i) Emit(from);
+      }
     } else {
       emitting_ = false;
     }

@@ -44,6 +44,10 @@ class ParticleSystem : public Component {
   bool isEmitting() const { return emitting_; }
   // Emitting, or particles still alive.
   bool isPlaying() const { return emitting_ || !particles_.empty(); }
+  // Seconds from Play until the last particle of the cycle has died, with the fields as they
+  // are now: the start lifetime after a burst, plus the duration while emitting at a rate;
+  // infinite for a looping system.
+  float PlayLength() const;
   const std::vector<Particle>& particles() const { return particles_; }
 
   void Start() override;
@@ -52,7 +56,14 @@ class ParticleSystem : public Component {
   void Step(float dt);
 
  private:
-  void Emit();
+  // Where and how particles leave, the same for every particle emitted in one Step or Play.
+  struct Emitter {
+    Vec3 position;
+    Quat rotation;
+    float cosSpread;
+  };
+  Emitter CurrentEmitter() const;
+  void Emit(const Emitter& from);
   float NextUnit();  // uniform in [0, 1)
 
   std::vector<Particle> particles_;

@@ -56,8 +56,10 @@ std::unique_ptr<PreferencesStore> OpenSqlitePreferencesStore(const std::string& 
 
 struct SqliteStoreOptions {
   // Write-ahead log size, in pages, past which a background thread copies the log into the
-  // database and starts it afresh (the main thread never waits for it). A save is a page or two.
-  int checkpointPages = 32;
+  // database and starts it afresh (the main thread never waits for it), and again after each as
+  // many more. A save is a page or two; each copy wakes the thread and waits for the disk twice,
+  // which slows the saves made meanwhile, so it is not asked for too often (512 KiB of log).
+  int checkpointPages = 128;
   // Write-ahead log size, in pages (4 MiB), past which Flush itself folds the log into the
   // database: the background copy cannot finish while saves come back to back (a headless run),
   // and each fold makes that save wait for the disk, so it is rare. A full disk folds at once.

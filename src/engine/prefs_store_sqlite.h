@@ -2,6 +2,7 @@
 // The pieces of the SQLite preferences store: owning handles, opening and checking a store file,
 // and the background checkpointer. Internal to the engine.
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,13 +92,15 @@ class Checkpointer {
   void Run();
   bool Open(std::string* error);
   void Checkpoint();
-  void RestartLog();
+  void RestartLog(int64_t versionBefore);
+  int64_t DataVersion();  // PRAGMA data_version on db_: changes with every commit of another connection; -1 on failure
 
   std::string path_;
   const char* vfs_;   // null: the default VFS; registered for the life of the process
   int backupCount_;   // rolling backups kept
   Connection db_;     // the thread's own connection, opened on first use
-  Statement begin_, rewrite_, commit_;  // on db_: the commit that starts the log afresh
+  Statement begin_, rewrite_, commit_, rollback_;  // on db_: the commit that starts the log afresh
+  Statement dataVersion_;  // on db_
   bool warned_ = false;  // one warning per failing streak, not one per request
   std::mutex workMutex_;  // held while db_ checkpoints or backs up
   std::mutex mutex_;  // guards the three flags below

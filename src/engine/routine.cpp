@@ -27,7 +27,8 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-// One routine: a coroutine, or a timer that calls a function.
+// One routine: a coroutine, or a timer that calls a function. What every Step and every sweep
+// reads comes first, in one cache line: a full gym keeps a few hundred effect timers waiting.
 struct RoutineScheduler::Entry {
   Entry(uint64_t ownerId, std::string name) : ownerId(ownerId), name(std::move(name)) {}
   ~Entry() {
@@ -39,16 +40,16 @@ struct RoutineScheduler::Entry {
   bool Live() const { return !stopped && !ended; }
   bool Is(uint64_t owner, std::string_view routineName) const { return ownerId == owner && name == routineName; }
 
-  uint64_t ownerId;
-  std::string name;
-  Routine::Handle coroutine;  // owned; null for a timer
-  std::function<void()> fn;   // timer: the call
-  float interval = 0.0f;      // timer: seconds between calls
-  bool repeating = false;     // timer: calls again after each call
-  RoutineWait wait;           // what it waits for now
-  double waited = 0.0;        // seconds counted toward wait.seconds
   bool stopped = false;
   bool ended = false;
+  bool repeating = false;     // timer: calls again after each call
+  float interval = 0.0f;      // timer: seconds between calls
+  RoutineWait wait;           // what it waits for now
+  double waited = 0.0;        // seconds counted toward wait.seconds
+  uint64_t ownerId;
+  Routine::Handle coroutine;  // owned; null for a timer
+  std::string name;
+  std::function<void()> fn;   // timer: the call
 };
 
 // Marks the scheduler as running code of its own; the outermost scope frees what ended meanwhile.
@@ -69,6 +70,7 @@ RoutineScheduler::RoutineScheduler() = default;
 
 RoutineScheduler::~RoutineScheduler() {
   for (auto& e : entries_) e->stopped = true;
+  maybeDead_ = true;
   Reap();
 }
 
@@ -108,7 +110,7 @@ void RoutineScheduler::StartRepeating(uint64_t ownerId, std::string name, float 
 
 void RoutineScheduler::Stop(uint64_t ownerId, std::string_view name) {
   for (auto& e : entries_)
-    if (e->Is(ownerId, name)) e->stopped = true;
+    if (e->Is(ownerId, name)) e->stopped = maybeDead_ = true;
   Reap();
 }
 
@@ -119,19 +121,20 @@ bool RoutineScheduler::IsRunning(uint64_t ownerId, std::string_view name) const 
 
 void RoutineScheduler::StopOwner(uint64_t ownerId) {
   for (auto& e : entries_)
-    if (e->ownerId == ownerId) e->stopped = true;
+    if (e->ownerId == ownerId) e->stopped = maybeDead_ = true;
   Reap();
 }
 
 void RoutineScheduler::StopOwners(const std::vector<uint64_t>& ownerIds) {
   if (ownerIds.empty()) return;
   for (auto& e : entries_)
-    if (std::find(ownerIds.begin(), ownerIds.end(), e->ownerId) != ownerIds.end()) e->stopped = true;
+    if (std::find(ownerIds.begin(), ownerIds.end(), e->ownerId) != ownerIds.end()) e->stopped = maybeDead_ = true;
   Reap();
 }
 
 void RoutineScheduler::StopAll() {
   for (auto& e : entries_) e->stopped = true;
+  maybeDead_ = true;
   Reap();
 }
 
@@ -183,7 +186,7 @@ void RoutineScheduler::Resume(Entry& entry) {
     entry.wait = std::move(entry.coroutine.promise().wait);
     return;
   }
-  entry.ended = true;
+  entry.ended = maybeDead_ = true;
   if (std::exception_ptr error = std::exchange(entry.coroutine.promise().error, nullptr))
     std::rethrow_exception(error);
 }
@@ -191,7 +194,7 @@ void RoutineScheduler::Resume(Entry& entry) {
 void RoutineScheduler::FireTimer(Entry& entry) {
   BusyScope scope(*this);
   if (!entry.repeating) {
-    entry.ended = true;
+    entry.ended = maybeDead_ = true;
     entry.fn();
     return;
   }
@@ -204,15 +207,17 @@ void RoutineScheduler::FireTimer(Entry& entry) {
 }
 
 void RoutineScheduler::Reap() {
-  if (busy_ != 0) return;
+  if (busy_ != 0 || !maybeDead_) return;
   ++busy_;
-  for (;;) {
+  while (maybeDead_) {
+    maybeDead_ = false;
     std::vector<std::unique_ptr<Entry>> dead;
     for (auto& e : entries_)
       if (!e->Live()) dead.push_back(std::move(e));
     if (dead.empty()) break;
     entries_.erase(std::remove(entries_.begin(), entries_.end(), nullptr), entries_.end());
-    // Destroying a frame runs its locals' destructors, which may start or stop routines.
+    // Destroying a frame runs its locals' destructors, which may start or stop routines (and
+    // so set maybeDead_ again).
     dead.clear();
   }
   --busy_;

@@ -160,6 +160,7 @@ class RoutineScheduler {
 
   std::vector<std::unique_ptr<Entry>> entries_;  // start order
   int busy_ = 0;  // nesting of Step and of bodies being run; entries are only freed at 0
+  bool maybeDead_ = false;  // an entry has ended or been stopped since the last Reap
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <sqlite3.h>
 
+#include <cstdint>
+
 #include "engine/log.h"
 #include "engine/prefs_store_sqlite.h"
 
@@ -52,7 +54,9 @@ void Checkpointer::Checkpoint() {
   bool done = false;
   int framesInLog = 0;
   int framesCopied = 0;
+  int64_t versionBefore = -1;
   if (Open(&error)) {
+    versionBefore = DataVersion();
     const int rc =
         sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &framesInLog, &framesCopied);
     done = rc == SQLITE_OK;
@@ -65,15 +69,30 @@ void Checkpointer::Checkpoint() {
     log::Warn("preferences store " + path_ + ": background checkpoint failed: " + error);
   }
   warned_ = !done;
-  if (done && framesInLog > 0 && framesCopied == framesInLog) RestartLog();
+  if (done && framesInLog > 0 && framesCopied == framesInLog && versionBefore >= 0) RestartLog(versionBefore);
+}
+
+int64_t Checkpointer::DataVersion() {
+  if (!dataVersion_) {
+    std::string error;
+    dataVersion_ = Prepare(db_.get(), "PRAGMA data_version", &error);
+    if (!dataVersion_) return -1;
+  }
+  const int64_t version =
+      sqlite3_step(dataVersion_.get()) == SQLITE_ROW ? sqlite3_column_int64(dataVersion_.get(), 0) : -1;
+  sqlite3_reset(dataVersion_.get());
+  return version;
 }
 
 // The next commit after a complete copy writes the log's header anew and waits for it to reach
 // the disk (else a power cut could mix old frames with new ones). Committing here first moves
 // that wait to this thread. The commit rewrites the file header's user version with its own
 // value: it changes nothing, but it is a page written. When the game is saving right now the
-// lock is not waited for; that save starts the log itself.
-void Checkpointer::RestartLog() {
+// lock is not waited for; that save starts the log itself. When the game has saved since the
+// copy began (versionBefore, this connection's data version then, differs) the log is no longer
+// all copied and this commit would only lengthen it, hold the game's next save up and make the
+// game's connection reread its pages: nothing is committed.
+void Checkpointer::RestartLog(int64_t versionBefore) {
   sqlite3* db = db_.get();
   if (!begin_) {
     std::string error;
@@ -83,16 +102,26 @@ void Checkpointer::RestartLog() {
     begin_ = Prepare(db, "BEGIN IMMEDIATE", &error);
     rewrite_ = Prepare(db, rewrite.c_str(), &error);
     commit_ = Prepare(db, "COMMIT", &error);
-    if (!begin_ || !rewrite_ || !commit_) {
+    rollback_ = Prepare(db, "ROLLBACK", &error);
+    if (!begin_ || !rewrite_ || !commit_ || !rollback_) {
       begin_.reset();
       rewrite_.reset();
       commit_.reset();
+      rollback_.reset();
       return;
     }
   }
+  // Saved since: not even the lock is taken.
+  if (DataVersion() != versionBefore) return;
   const bool begun = sqlite3_step(begin_.get()) == SQLITE_DONE;
   sqlite3_reset(begin_.get());
   if (!begun) return;
+  // Holding the lock now, so no save comes in between: saved since, just before it was taken?
+  if (DataVersion() != versionBefore) {
+    sqlite3_step(rollback_.get());
+    sqlite3_reset(rollback_.get());
+    return;
+  }
   bool committed = sqlite3_step(rewrite_.get()) == SQLITE_DONE;
   sqlite3_reset(rewrite_.get());
   committed = committed && sqlite3_step(commit_.get()) == SQLITE_DONE;
@@ -128,6 +157,8 @@ void Checkpointer::Run() {
   begin_.reset();
   rewrite_.reset();
   commit_.reset();
+  rollback_.reset();
+  dataVersion_.reset();
   db_.reset();
 }
 

@@ -18,6 +18,12 @@ namespace {
 
 enum Kind : int { kKindInt = 0, kKindFloat = 1, kKindString = 2 };  // = PrefValue's index
 
+// SQLite counts every allocation it makes under one process-wide mutex unless told not to; the
+// game never reads those counts, and a save allocates several times. Set before main(), while
+// no thread can be using SQLite yet (the setting must precede SQLite's initialization; when
+// something initialized it earlier anyway, SQLite refuses the change and keeps counting).
+const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 std::string ColumnBytes(sqlite3_stmt* row, int column) {
   const void* bytes = sqlite3_column_blob(row, column);
   const int size = sqlite3_column_bytes(row, column);
@@ -28,7 +34,7 @@ std::string ColumnBytes(sqlite3_stmt* row, int column) {
 class SqlitePreferencesStore final : public CachedPreferencesStore {
  public:
   SqlitePreferencesStore(std::string path, const SqliteStoreOptions& options)
-      : path_(std::move(path)), options_(options) {
+      : path_(std::move(path)), options_(options), nextCheckpointAt_(options.checkpointPages) {
     Open();
   }
 
@@ -72,8 +78,13 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   }
 
  private:
+  // A save that only sets a few keys (a payment sets three) is written by one statement, its own
+  // transaction: cheaper than BEGIN, a statement per key and COMMIT.
+  static constexpr size_t kMaxRowsInOne = 8;
+
   struct Statements {
     sqlite::Statement begin, commit, clear, upsert, erase;
+    sqlite::Statement upsertRows[kMaxRowsInOne - 1];  // [n - 2] sets n keys; prepared when first needed
   };
 
   // Copies the whole log into the database on this thread, so the next commit starts it afresh:
@@ -155,10 +166,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
     statements_.commit = sqlite::Prepare(db, "COMMIT", error);
     statements_.clear = sqlite::Prepare(db, "DELETE FROM prefs", error);
     // An upsert rewrites the row in place, where INSERT OR REPLACE deletes and inserts.
-    statements_.upsert = sqlite::Prepare(db,
-                                         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
-                                         "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                                         error);
+    statements_.upsert = sqlite::Prepare(db, UpsertSql(1).c_str(), error);
     statements_.erase = sqlite::Prepare(db, "DELETE FROM prefs WHERE key = ?1", error);
     return statements_.begin && statements_.commit && statements_.clear && statements_.upsert && statements_.erase;
   }
@@ -226,27 +234,73 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
     return false;
   }
 
+  // INSERT of `rows` rows (parameters ?1.. three per row: key, kind, value) that rewrites a
+  // present key's row in place.
+  static std::string UpsertSql(size_t rows) {
+    std::string sql = "INSERT INTO prefs (key, kind, value) VALUES ";
+    for (size_t i = 0; i < rows; ++i) {
+      const std::string first = std::to_string(3 * i + 1);
+      sql += (i ? ", (?" : "(?") + first + ", ?" + std::to_string(3 * i + 2) + ", ?" + std::to_string(3 * i + 3) + ")";
+    }
+    return sql + " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+  }
+
+  // Binds one row of an upsert from parameter `first` on; the texts stay where they are.
+  static void BindRow(sqlite3_stmt* upsert, int first, const std::string& key, const PrefValue& value) {
+    sqlite3_bind_text(upsert, first, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert, first + 1, static_cast<int>(value.index()));
+    if (const int32_t* i = std::get_if<int32_t>(&value)) {
+      sqlite3_bind_int(upsert, first + 2, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      sqlite3_bind_double(upsert, first + 2, static_cast<double>(*f));
+    } else {
+      const std::string& text = std::get<std::string>(value);
+      sqlite3_bind_text(upsert, first + 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+  }
+
+  // Writes the changes with one statement when they are a few keys set (none deleted, no
+  // DeleteAll); *written false when they are not, or the statement could not be prepared.
+  bool WriteInOneStatement(bool* written, std::string* error) {
+    *written = false;
+    if (clearedAll()) return true;
+    const std::string* keys[kMaxRowsInOne];
+    const PrefValue* values[kMaxRowsInOne];
+    size_t rows = 0;
+    const bool fits = ForEachChange([&](const std::string& key, const PrefValue* value) {
+      if (value == nullptr || rows == kMaxRowsInOne) return false;
+      keys[rows] = &key;
+      values[rows] = value;
+      ++rows;
+      return true;
+    });
+    if (!fits || rows == 0) return true;
+    sqlite3_stmt* upsert = statements_.upsert.get();
+    if (rows > 1) {
+      sqlite::Statement& many = statements_.upsertRows[rows - 2];
+      if (!many) many = sqlite::Prepare(db_.get(), UpsertSql(rows).c_str(), nullptr);
+      upsert = many.get();
+      if (upsert == nullptr) return true;  // written the general way
+    }
+    for (size_t i = 0; i < rows; ++i) BindRow(upsert, static_cast<int>(3 * i + 1), *keys[i], *values[i]);
+    *written = true;
+    return Run(db_.get(), upsert, error);
+  }
+
   bool WriteChanges(std::string* error) {
     sqlite3* db = db_.get();
+    bool written = false;
+    if (!WriteInOneStatement(&written, error)) return false;
+    if (written) return true;
     if (!Run(db, statements_.begin.get(), error)) return false;
     if (clearedAll() && !Run(db, statements_.clear.get(), error)) return false;
-    const bool written = ForEachChange([&](const std::string& key, const PrefValue* value) {
+    written = ForEachChange([&](const std::string& key, const PrefValue* value) {
       if (value == nullptr) {
         sqlite3_bind_text(statements_.erase.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         return Run(db, statements_.erase.get(), error);
       }
-      sqlite3_stmt* upsert = statements_.upsert.get();
-      sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      sqlite3_bind_int(upsert, 2, static_cast<int>(value->index()));
-      if (const int32_t* i = std::get_if<int32_t>(value)) {
-        sqlite3_bind_int(upsert, 3, *i);
-      } else if (const float* f = std::get_if<float>(value)) {
-        sqlite3_bind_double(upsert, 3, static_cast<double>(*f));
-      } else {
-        const std::string& text = std::get<std::string>(*value);
-        sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-      }
-      return Run(db, upsert, error);
+      BindRow(statements_.upsert.get(), 1, key, *value);
+      return Run(db, statements_.upsert.get(), error);
     });
     if (!written) return false;
     return Run(db, statements_.commit.get(), error);
@@ -265,10 +319,14 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
     auto* store = static_cast<SqlitePreferencesStore*>(self);
     store->pagesInLog_ = pagesInLog;
     // One copy per checkpointPages written: with saves back to back the copies never catch up,
-    // and one after every commit would only keep the disk busy under the saves. Past the limit
-    // the writer folds the log in itself, right after this commit.
-    if (pagesInLog < store->nextCheckpointAt_) store->nextCheckpointAt_ = store->options_.checkpointPages;
-    if (pagesInLog >= store->nextCheckpointAt_ && pagesInLog < store->options_.walLimitPages) {
+    // and one after every commit would only keep the disk busy under the saves (and keep the
+    // log from ever being started afresh). A log smaller than at the last commit was started
+    // afresh: the count starts again. Near the limit no copy is asked for, so that the writer's
+    // own fold, right after the commit that reaches it, does not wait for one still running.
+    if (pagesInLog < store->pagesAtLastCommit_) store->nextCheckpointAt_ = store->options_.checkpointPages;
+    store->pagesAtLastCommit_ = pagesInLog;
+    if (pagesInLog >= store->nextCheckpointAt_ &&
+        pagesInLog + store->options_.checkpointPages < store->options_.walLimitPages) {
       store->nextCheckpointAt_ = pagesInLog + store->options_.checkpointPages;
       store->checkpointer_->Request();
     }
@@ -284,7 +342,8 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   int unavailableCode_ = SQLITE_CANTOPEN;  // SQLite's code behind it
   bool readOnly_ = false;          // db_ may be read, never written
   std::string readOnlyReason_;     // why, when readOnly_
-  int pagesInLog_ = 0;             // pages in the log after the last commit
+  int pagesInLog_ = 0;             // pages in the log after this Flush's commit; 0 before it
+  int pagesAtLastCommit_ = 0;      // pages in the log after the last commit, of any Flush
   int nextCheckpointAt_ = 0;       // log size, in pages, at which to ask for the next copy
   bool failing_ = false;           // the last Flush failed
   bool foldFailing_ = false;       // the last FoldLogIn failed

@@ -42,6 +42,24 @@ bool LoadComponent(GameObject& target, const json& fields, std::string* error, c
   return false;
 }
 
+// Reads the fields once, into a prototype that belongs to no object, for the types made many
+// times a second (the effects of every payment): each instance then only copies the
+// prototype's settings (copy), where a loader would read the JSON again every time.
+template <class T, class Read, class Copy>
+ComponentBuilder CompileComponent(const json& fields, std::string* error, const char* type, Read read, Copy copy) {
+  ComponentFields f(fields, type);
+  auto prototype = std::make_shared<T>();
+  f.Bool("enabled", &prototype->enabled);
+  read(*prototype, f);
+  if (!f.Finish(error)) return nullptr;
+  std::shared_ptr<const T> shared = std::move(prototype);
+  return [shared, copy](GameObject& target) {
+    T* component = target.AddComponent<T>();
+    component->enabled = shared->enabled;
+    copy(*shared, *component);
+  };
+}
+
 // {"type":"RectTransform",
 //  "anchorMin":[0.5,0.5], "anchorMax":[0.5,0.5],   fractions of the parent's rect
 //  "pivot":[0.5,0.5],                               fraction of the own rect
@@ -51,26 +69,39 @@ bool LoadComponent(GameObject& target, const json& fields, std::string* error, c
 //                                                   sizeDelta [0,0] (the fields above override it)
 // With anchorMin == anchorMax the rect's size is sizeDelta; a stretched rect fills its parent
 // with sizeDelta added (negative: inset).
-bool LoadRectTransform(GameObject& target, const json& fields, std::string* error) {
-  return LoadComponent<RectTransform>(target, fields, error, "RectTransform",
-                                      [&](RectTransform& rt, ComponentFields& f) {
-    std::string anchors;
-    f.String("anchors", &anchors);
-    if (anchors == "stretch") {
-      rt.anchorMin = Vec2(0.0f);
-      rt.anchorMax = Vec2(1.0f);
-      rt.sizeDelta = Vec2(0.0f);
-    } else if (!anchors.empty()) {
-      f.Fail("anchors", "expected \"stretch\"");
-    }
-    f.Vector2("anchorMin", &rt.anchorMin);
-    f.Vector2("anchorMax", &rt.anchorMax);
-    f.Vector2("pivot", &rt.pivot);
-    f.Vector2("sizeDelta", &rt.sizeDelta);
-    Vec2 anchored = rt.anchoredPosition();
-    f.Vector2("anchoredPosition", &anchored);
-    rt.SetAnchoredPosition(anchored);
-  });
+ComponentBuilder CompileRectTransform(const json& fields, std::string* error) {
+  ComponentFields f(fields, "RectTransform");
+  bool enabled = true;
+  RectTransform settings;  // belongs to no object: only its fields are used
+  f.Bool("enabled", &enabled);
+  std::string anchors;
+  f.String("anchors", &anchors);
+  if (anchors == "stretch") {
+    settings.anchorMin = Vec2(0.0f);
+    settings.anchorMax = Vec2(1.0f);
+    settings.sizeDelta = Vec2(0.0f);
+  } else if (!anchors.empty()) {
+    f.Fail("anchors", "expected \"stretch\"");
+  }
+  f.Vector2("anchorMin", &settings.anchorMin);
+  f.Vector2("anchorMax", &settings.anchorMax);
+  f.Vector2("pivot", &settings.pivot);
+  f.Vector2("sizeDelta", &settings.sizeDelta);
+  // Absent, the node's own position stays.
+  const bool hasAnchored = f.Has("anchoredPosition");
+  Vec2 anchored{0.0f};
+  f.Vector2("anchoredPosition", &anchored);
+  if (!f.Finish(error)) return nullptr;
+  return [enabled, anchorMin = settings.anchorMin, anchorMax = settings.anchorMax, pivot = settings.pivot,
+          sizeDelta = settings.sizeDelta, hasAnchored, anchored](GameObject& target) {
+    auto* rt = target.AddComponent<RectTransform>();
+    rt->enabled = enabled;
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->pivot = pivot;
+    rt->sizeDelta = sizeDelta;
+    if (hasAnchored) rt->SetAnchoredPosition(anchored);
+  };
 }
 
 // {"type":"Canvas", "referenceResolution":[1080,1920], "matchWidthOrHeight":0.5, "sortingOrder":0}
@@ -153,8 +184,8 @@ bool LoadImage(const std::shared_ptr<MaterialTable>& materials, GameObject& targ
 //  "alignment":"center",          left | center | right
 //  "bold":false,
 //  "raycastTarget":false}
-bool LoadText(GameObject& target, const json& fields, std::string* error) {
-  return LoadComponent<Text>(target, fields, error, "Text", [](Text& text, ComponentFields& f) {
+ComponentBuilder CompileText(const json& fields, std::string* error) {
+  return CompileComponent<Text>(fields, error, "Text", [](Text& text, ComponentFields& f) {
     f.String("text", &text.text);
     f.String("term", &text.term);
     f.Float("fontSize", &text.fontSize);
@@ -166,6 +197,14 @@ bool LoadText(GameObject& target, const json& fields, std::string* error) {
                           &text.alignment);
     f.Bool("bold", &text.bold);
     f.Bool("raycastTarget", &text.raycastTarget);
+  }, [](const Text& from, Text& to) {
+    to.text = from.text;
+    to.term = from.term;
+    to.fontSize = from.fontSize;
+    to.color = from.color;
+    to.alignment = from.alignment;
+    to.bold = from.bold;
+    to.raycastTarget = from.raycastTarget;
   });
 }
 
@@ -347,9 +386,8 @@ ComponentBuilder CompileAnimator(const json& fields, std::string* error) {
 //  "startLifetime":1, "startSpeed":2, "spreadAngle":30, "gravity":0, "emissionRate":10,
 //  "burstCount":0, "duration":1, "loop":false, "playOnAwake":true, "fadeOut":true}
 // Units: world units, seconds, particles per second; spreadAngle in degrees from the object's up.
-bool LoadParticleSystem(GameObject& target, const json& fields, std::string* error) {
-  return LoadComponent<ParticleSystem>(target, fields, error, "ParticleSystem",
-                                       [](ParticleSystem& p, ComponentFields& f) {
+ComponentBuilder CompileParticleSystem(const json& fields, std::string* error) {
+  return CompileComponent<ParticleSystem>(fields, error, "ParticleSystem", [](ParticleSystem& p, ComponentFields& f) {
     f.Int("maxParticles", &p.maxParticles);
     f.Float("startSize", &p.startSize);
     f.ColorValue("startColor", &p.startColor);
@@ -368,6 +406,20 @@ bool LoadParticleSystem(GameObject& target, const json& fields, std::string* err
     if (p.emissionRate < 0.0f) f.Fail("emissionRate", "expected 0 or more");
     if (p.burstCount < 0) f.Fail("burstCount", "expected 0 or more");
     if (p.duration <= 0.0f) f.Fail("duration", "expected a positive number of seconds");
+  }, [](const ParticleSystem& from, ParticleSystem& to) {
+    to.maxParticles = from.maxParticles;
+    to.startSize = from.startSize;
+    to.startColor = from.startColor;
+    to.startLifetime = from.startLifetime;
+    to.startSpeed = from.startSpeed;
+    to.spreadAngle = from.spreadAngle;
+    to.gravity = from.gravity;
+    to.emissionRate = from.emissionRate;
+    to.burstCount = from.burstCount;
+    to.duration = from.duration;
+    to.loop = from.loop;
+    to.playOnAwake = from.playOnAwake;
+    to.fadeOut = from.fadeOut;
   });
 }
 
@@ -412,14 +464,14 @@ bool LoadAudioSource(GameObject& target, const json& fields, std::string* error)
 std::vector<NamedComponentLoader> MakeUiComponentLoaders() {
   auto materials = std::make_shared<MaterialTable>();
   return {
-      {"RectTransform", LoadRectTransform, nullptr},
+      {"RectTransform", nullptr, CompileRectTransform},
       {"Canvas", LoadCanvas, nullptr},
       {"Image",
        [materials](GameObject& target, const json& fields, std::string* error) {
          return LoadImage(materials, target, fields, error);
        },
        nullptr},
-      {"Text", LoadText, nullptr},
+      {"Text", nullptr, CompileText},
       {"Button", LoadButton, nullptr},
       {"Slider", LoadSlider, nullptr},
   };
@@ -429,7 +481,7 @@ std::vector<NamedComponentLoader> MakeEngineComponentLoaders() {
   std::vector<NamedComponentLoader> loaders = MakeUiComponentLoaders();
   loaders.push_back({"Camera", LoadCamera, nullptr});
   loaders.push_back({"Animator", nullptr, CompileAnimator});
-  loaders.push_back({"ParticleSystem", LoadParticleSystem, nullptr});
+  loaders.push_back({"ParticleSystem", nullptr, CompileParticleSystem});
   loaders.push_back({"ColorFlash", LoadColorFlash, nullptr});
   loaders.push_back({"AudioSource", LoadAudioSource, nullptr});
   return loaders;

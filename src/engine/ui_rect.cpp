@@ -59,11 +59,20 @@ UiPlacement UiPlacement::Child(const GameObject& child) const {
 }
 
 UiPlacement ComputeUiPlacement(const GameObject& object) {
-  std::vector<const GameObject*> chain;  // object first, up to the root
-  for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
+  // The chain from the object (first) up to the root, on the stack for the usual depths: this
+  // runs for every text and button placed.
+  constexpr size_t kUsualDepth = 32;
+  const GameObject* shallow[kUsualDepth];
+  std::vector<const GameObject*> deep;
+  size_t depth = 0;
+  for (const GameObject* o = &object; o; o = o->parent()) ++depth;
+  if (depth > kUsualDepth) deep.resize(depth);
+  const GameObject** chain = depth > kUsualDepth ? deep.data() : shallow;
+  size_t at = 0;
+  for (const GameObject* o = &object; o; o = o->parent()) chain[at++] = o;
   // The layout root: the top-most canvas above the object, else the top-most ancestor.
-  size_t rootIndex = chain.size() - 1;
-  for (size_t i = chain.size(); i-- > 0;) {
+  size_t rootIndex = depth - 1;
+  for (size_t i = depth; i-- > 0;) {
     if (chain[i]->GetComponent<Canvas>()) {
       rootIndex = i;
       break;
@@ -97,9 +106,15 @@ Vec2 RectTransform::PivotInCanvas() const { return ComputeUiPlacement(*gameObjec
 void RectTransform::SetPivotInCanvas(Vec2 canvasPoint) {
   GameObject* parent = gameObject()->parent();
   if (!parent) return;
-  Vec2 parentScale = ComputeUiPlacement(*parent).scale;
+  const UiPlacement parentPlacement = ComputeUiPlacement(*parent);
+  Vec2 parentScale = parentPlacement.scale;
   if (parentScale.x == 0.0f || parentScale.y == 0.0f) return;  // a collapsed parent: nowhere to go
-  Vec2 delta = canvasPoint - PivotInCanvas();
+  // The own placement is the parent's one step further, as ComputeUiPlacement would find it,
+  // unless this object is its layout root: a canvas with no canvas above it.
+  const bool ownRoot = parentPlacement.canvas == nullptr && gameObject()->GetComponent<Canvas>() != nullptr;
+  const Vec2 pivotInCanvas =
+      ownRoot ? PivotInCanvas() : parentPlacement.Child(*gameObject()).pivotInCanvas;
+  Vec2 delta = canvasPoint - pivotInCanvas;
   SetAnchoredPosition(anchoredPosition() + delta / parentScale);
 }
 

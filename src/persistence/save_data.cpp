@@ -18,6 +18,36 @@ constexpr int kCustomerTypeCount = 11;
 std::string WorldKey(const char* key, int32_t world) { return key + std::to_string(world); }
 std::string CustomerKey(int32_t customerIndex) { return "CustomerLevel" + std::to_string(customerIndex); }
 
+// The per-world keys Save writes, in its order (WorldKeys builds them with the world number).
+enum WorldField {
+  kTicketLevel,
+  kSpeedLevel,
+  kEquipmentLevel,
+  kNewComeFrequencyLevel,
+  kWaitLineCapacityLevel,
+  kTotalLevel,
+  kEnergyDrinkLevel,
+  kAirConditionLevel,
+  kBathRoomLevel,
+  kGold,
+  kCurrentTicketCount,
+  kWorldFieldCount
+};
+constexpr const char* kWorldFieldNames[kWorldFieldCount] = {
+    "TicketLevel",       "SpeedLevel",        "EquipmentLevel", "NewComeFrequencyLevel", "WaitLineCapacityLevel",
+    "TotalLevel",        "EnergyDrinkLevel",  "AirConditionLevel", "BathRoomLevel",       "Gold",
+    "CurrentTicketCount"};
+
+// "CustomerLevel<i>" of the customer types, built once.
+const std::vector<std::string>& CustomerKeys() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> all;
+    for (int32_t i = 1; i <= kCustomerTypeCount; ++i) all.push_back(CustomerKey(i));
+    return all;
+  }();
+  return keys;
+}
+
 // Global flags in their store order, with the field each one fills.
 struct FlagKey {
   const char* key;
@@ -135,24 +165,37 @@ void SaveData::TransferOldToNewSave() {
   store_.SetInt("NewSave", 1);
 }
 
+const std::string* SaveData::WorldKeys(int32_t world) {
+  if (world != keysWorld_ || worldKeys_.size() != kWorldFieldCount) {
+    worldKeys_.clear();
+    for (const char* name : kWorldFieldNames) worldKeys_.push_back(WorldKey(name, world));
+    keysWorld_ = world;
+  }
+  return worldKeys_.data();
+}
+
+// Every payment saves, so the keys are not built anew each time.
 void SaveData::Save() {
   store_.SetInt("CurrentWorldIndex", CurrentWorldIndex);
-  const int32_t w = CurrentWorldIndex;
-  store_.SetInt(WorldKey("TicketLevel", w), TicketLevel);
-  store_.SetInt(WorldKey("SpeedLevel", w), SpeedLevel);
-  store_.SetInt(WorldKey("EquipmentLevel", w), EquipmentLevel);
-  store_.SetInt(WorldKey("NewComeFrequencyLevel", w), NewComeFrequencyLevel);
-  store_.SetInt(WorldKey("WaitLineCapacityLevel", w), WaitLineCapacityLevel);
-  store_.SetInt(WorldKey("TotalLevel", w), TotalLevel);
-  store_.SetInt(WorldKey("EnergyDrinkLevel", w), EnergyDrinkLevel);
-  store_.SetInt(WorldKey("AirConditionLevel", w), AirConditionLevel);
-  store_.SetInt(WorldKey("BathRoomLevel", w), BathRoomLevel);
-  store_.SetFloat(WorldKey("Gold", w), Gold);
-  store_.SetFloat(WorldKey("CurrentTicketCount", w), CurrentTicketCount);
+  const std::string* key = WorldKeys(CurrentWorldIndex);
+  store_.SetInt(key[kTicketLevel], TicketLevel);
+  store_.SetInt(key[kSpeedLevel], SpeedLevel);
+  store_.SetInt(key[kEquipmentLevel], EquipmentLevel);
+  store_.SetInt(key[kNewComeFrequencyLevel], NewComeFrequencyLevel);
+  store_.SetInt(key[kWaitLineCapacityLevel], WaitLineCapacityLevel);
+  store_.SetInt(key[kTotalLevel], TotalLevel);
+  store_.SetInt(key[kEnergyDrinkLevel], EnergyDrinkLevel);
+  store_.SetInt(key[kAirConditionLevel], AirConditionLevel);
+  store_.SetInt(key[kBathRoomLevel], BathRoomLevel);
+  store_.SetFloat(key[kGold], Gold);
+  store_.SetFloat(key[kCurrentTicketCount], CurrentTicketCount);
   for (const FlagKey& flag : kFlags) store_.SetInt(flag.key, this->*flag.field ? 1 : 0);
   store_.SetInt("Gem", Gem);
-  for (int32_t i = 1; i <= static_cast<int32_t>(CustomerLevelList.size()); ++i)
-    store_.SetInt(CustomerKey(i), CustomerLevelList[i - 1]);
+  const std::vector<std::string>& customerKeys = CustomerKeys();
+  for (int32_t i = 1; i <= static_cast<int32_t>(CustomerLevelList.size()); ++i) {
+    if (i <= kCustomerTypeCount) store_.SetInt(customerKeys[static_cast<size_t>(i - 1)], CustomerLevelList[i - 1]);
+    else store_.SetInt(CustomerKey(i), CustomerLevelList[i - 1]);
+  }
   store_.SetInt("ManagerLevel", ManagerLevel);
   store_.Flush();
 }

@@ -65,7 +65,12 @@ class SaveData {
   engine::PreferencesStore& store() const { return store_; }
 
  private:
+  // The current world's keys in Save's order, built once per world rather than on every save.
+  const std::string* WorldKeys(int32_t world);
+
   engine::PreferencesStore& store_;
+  int32_t keysWorld_ = -1;              // the world worldKeys_ are for; -1: none yet
+  std::vector<std::string> worldKeys_;  // "<Key><world>"
 };
 
 // The bonus rate of a customer type with the given base rate at the given owned level.

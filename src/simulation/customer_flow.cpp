@@ -28,7 +28,7 @@ constexpr float kDoorReach = 0.1f;             // units; a head this close to th
 constexpr float kPlacedLineSpacing = 3.4f;     // units; two body sizes between customers placed at once
 constexpr float kFirstPlacedOffset = 3.5f;     // units; where the first customer placed at once starts
 constexpr float kMoneyEffectRise = 3.0f;       // units above the customer where the pay shows
-constexpr float kMoneyEffectSeconds = 2.0f;    // life of the money particles
+constexpr float kMoneyEffectSeconds = 2.0f;    // longest life of the money effect
 constexpr int kDoubledMoneyParticles = 120;
 
 Vec3 PositionOf(const CustomerController* c) { return c->gameObject()->localPosition; }
@@ -214,20 +214,24 @@ void GymSceneManager::FinishTrain(CustomerController* pCustomerController) {
       s.viewerFree() ? nullptr : s.services().resources->Instantiate(s, "Prefabs/Effect/Money_FX", nullptr);
   if (money) {
     money->SetPosition(above);
-    if (isDoublingGold) {
-      if (auto* particles = money->GetComponent<engine::ParticleSystem>()) {
+    float life = kMoneyEffectSeconds;
+    if (auto* particles = money->GetComponent<engine::ParticleSystem>()) {
+      if (isDoublingGold) {
         particles->maxParticles = kDoubledMoneyParticles;
         particles->startSize *= 2.0f;
       }
+      // Gone with its last particle: an empty effect left standing costs every frame, and a
+      // full gym pays many times a second.
+      life = std::min(life, particles->PlayLength());
     }
-    s.routines().StartDelayed(money->id(), "DestroyMoneyEffect", kMoneyEffectSeconds, [&s, money] { s.Destroy(money); });
+    s.routines().StartDelayed(money->id(), "DestroyMoneyEffect", life, [&s, money] { s.Destroy(money); });
   }
 
   const float pay = TrainingPay(fee, extra, bath, level, bonus, isDoublingGold);
   trainingGold += pay;
   if (isDoublingGold) doubledTrainingGold += pay / 2.0f;
   engine::Vec2 screenPoint(0.0f);
-  if (engine::Camera* camera = s.viewerFree() ? nullptr : engine::Camera::Main(s)) {
+  if (engine::Camera* camera = s.viewerFree() ? nullptr : ViewCamera()) {
     Vec3 p = camera->WorldToScreenPoint(above);
     screenPoint = engine::Vec2(p.x, p.y);
   }

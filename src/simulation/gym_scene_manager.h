@@ -99,6 +99,9 @@ class GymSceneManager : public engine::Component {
   void ShowAddGoldEffectAtCenter(float pGold);
   void ShowAddGoldEffectAtScreenCenter();
   void ShowAddGemEffect(float pNumber);
+  // The camera the gym is seen through: the bound MainCamera's while it is usable (found
+  // without searching the scene, which every payment would), else Camera::Main's.
+  engine::Camera* ViewCamera();
 
   // ---- Total level (economy/total_level.cpp) ----
   // The level bar, the level-up panel and its single or tripled reward, what a new level opens.

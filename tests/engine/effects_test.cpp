@@ -81,6 +81,28 @@ TEST_F(ParticleSystemTest, ParticlesLeaveFromTheObjectWithinTheSpreadAndFade) {
   for (const Particle& p : particles->particles()) EXPECT_NEAR(p.color.a, 0.4f, 1e-4f);
 }
 
+TEST_F(ParticleSystemTest, PlayLengthIsTheLifeOfTheLastParticleOfACycle) {
+  particles->startLifetime = 1.2f;
+  particles->duration = 0.5f;
+  particles->burstCount = 10;
+  particles->emissionRate = 0.0f;
+  EXPECT_FLOAT_EQ(particles->PlayLength(), 1.2f);  // a burst only (the money effect)
+  particles->emissionRate = 20.0f;
+  EXPECT_FLOAT_EQ(particles->PlayLength(), 1.7f);  // the last emitted at the end of the duration
+  particles->loop = true;
+  EXPECT_TRUE(std::isinf(particles->PlayLength()));
+
+  // A burst has died out when its play length has passed, and not before.
+  particles->loop = false;
+  particles->emissionRate = 0.0f;
+  particles->Play();
+  for (int i = 0; i < 59; ++i) particles->Step(0.02f);  // 1.18 s
+  EXPECT_FALSE(particles->particles().empty());
+  particles->Step(0.02f);
+  particles->Step(0.001f);
+  EXPECT_TRUE(particles->particles().empty());
+}
+
 TEST_F(ParticleSystemTest, GravityPullsDown) {
   particles->burstCount = 1;
   particles->emissionRate = 0.0f;

@@ -220,7 +220,9 @@ TEST_F(PrefsStoreFile, LogIsCopiedIntoTheDatabaseInTheBackground) {
   EXPECT_GE(fs::file_size(path), 100'000u);
 }
 
-void RunWriterUntilKilled(const std::string& path, int reportFd) {
+// Each flush sets the three counter keys and `fillers` long texts: with none it is of a payment's
+// size (one statement), with eight it is written key by key in a transaction.
+void RunWriterUntilKilled(const std::string& path, int reportFd, int fillers) {
   auto store = engine::OpenSqlitePreferencesStore(path, engine::SqliteStoreOptions{.checkpointPages = 8});
   int32_t counter = store->GetInt("counter");
   const std::string filler(300, 'f');
@@ -229,7 +231,7 @@ void RunWriterUntilKilled(const std::string& path, int reportFd) {
     store->SetInt("counter", counter);
     store->SetString("counter.text", std::to_string(counter));
     store->SetFloat("counter.float", static_cast<float>(counter));
-    for (int i = 0; i < 8; ++i) store->SetString("filler" + std::to_string(i), filler + std::to_string(counter));
+    for (int i = 0; i < fillers; ++i) store->SetString("filler" + std::to_string(i), filler + std::to_string(counter));
     if (!store->Flush()) _exit(2);
     if (write(reportFd, &counter, sizeof counter) != static_cast<ssize_t>(sizeof counter)) _exit(3);
   }
@@ -246,8 +248,7 @@ int32_t DrainReports(int fd, int32_t fallback) {
   return last;
 }
 
-TEST_F(PrefsStoreFile, FlushedWritesSurviveKillsAtRandomMoments) {
-  const std::string path = Path("crash.db");
+void CheckFlushedWritesSurviveKills(const std::string& path, int fillers) {
   engine::Random random(20240611);
   int32_t stored = 0;  // what the last reopen found
   for (int round = 0; round < 40; ++round) {
@@ -257,7 +258,7 @@ TEST_F(PrefsStoreFile, FlushedWritesSurviveKillsAtRandomMoments) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(fds[0]);
-      RunWriterUntilKilled(path, fds[1]);
+      RunWriterUntilKilled(path, fds[1], fillers);
     }
     close(fds[1]);
     // Early kills land in the open and the first commits, later ones among the checkpoints.
@@ -282,14 +283,27 @@ TEST_F(PrefsStoreFile, FlushedWritesSurviveKillsAtRandomMoments) {
     if (counter > 0) {
       EXPECT_EQ(store->GetString("counter.text"), std::to_string(counter)) << "round " << round;
       EXPECT_EQ(store->GetFloat("counter.float"), static_cast<float>(counter)) << "round " << round;
-      EXPECT_EQ(store->GetString("filler7"), std::string(300, 'f') + std::to_string(counter)) << "round " << round;
+      if (fillers > 0) {
+        const std::string last = "filler" + std::to_string(fillers - 1);
+        EXPECT_EQ(store->GetString(last), std::string(300, 'f') + std::to_string(counter)) << "round " << round;
+      }
     }
     stored = counter;
     store.reset();  // no store thread may be alive at the next fork
-    if (HasFailure()) break;
+    if (::testing::Test::HasFailure()) break;
   }
-  for (const std::string& name : FilesInDir()) EXPECT_EQ(name.find(".corrupt"), std::string::npos) << name;
   EXPECT_GT(stored, 0);
+}
+
+TEST_F(PrefsStoreFile, FlushedWritesSurviveKillsAtRandomMoments) {
+  CheckFlushedWritesSurviveKills(Path("crash.db"), 8);
+  for (const std::string& name : FilesInDir()) EXPECT_EQ(name.find(".corrupt"), std::string::npos) << name;
+}
+
+// A payment's save (three keys) is one statement rather than a transaction of one per key.
+TEST_F(PrefsStoreFile, PaymentSizedFlushesSurviveKillsAtRandomMoments) {
+  CheckFlushedWritesSurviveKills(Path("crash.db"), 0);
+  for (const std::string& name : FilesInDir()) EXPECT_EQ(name.find(".corrupt"), std::string::npos) << name;
 }
 
 // ---- Files that are not a store ----

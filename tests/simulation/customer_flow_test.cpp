@@ -355,7 +355,14 @@ TEST(CustomerFlow, AFinishedTrainingPaysAndSavesAndGivesExperience) {
     if (k.goldDoubled) {
       EXPECT_EQ(particles->maxParticles, 120);
     }
-    game.RunSeconds(2.05);
+    // Gone with its last particle (the prefab's lifetime, 1.2 s), and after 2 s at the latest.
+    const float life = std::min(2.0f, particles->PlayLength());
+    game.RunSeconds(life - 0.05);
+    EXPECT_NE(game.scene().Find("Money_FX"), nullptr) << "still there while its particles fly";
+    EXPECT_FALSE(particles->particles().empty());
+    game.RunSeconds(0.1);
+    EXPECT_EQ(game.scene().Find("Money_FX"), nullptr) << "gone with its particles";
+    game.RunSeconds(2.05 - life);
     EXPECT_EQ(game.scene().Find("Money_FX"), nullptr) << "gone after 2 s";
   }
 }
