@@ -5,7 +5,8 @@
 // - the standard run (every policy, 3 seeds, SIM_BENCH_HOURS hours, 100 by default) in both modes
 //   on all cores, with the wall time of each: "worst_drift_%" is the largest difference of a
 //   time-to-reach mean between fast and exact; "steady_drift_%" the largest among figures whose
-//   seeds agree within 1 % (goal: under 1 %); "beyond_noise" counts figures that differ by more
+//   seeds agree within 1 % (goal: under 1 %), "steady_drift_progress_%" the same without the
+//   customer types bought with gems; "beyond_noise" counts figures that differ by more
 //   than 1 % and more than twice their standard error over the seeds. Figures driven by a few
 //   random rewards (gems for a customer type, the ads policy's first hours) move with the frame
 //   grid as they move with the seed.
@@ -108,7 +109,7 @@ void BM_SimStandardRunFastAgainstExact(benchmark::State& state) {
       state.counters[std::string(ModeName(mode)) + "_wall_s"] = Seconds(start);
       spreads[mode] = ReachSpreads(results);
     }
-    double worst = 0.0, steady = 0.0;
+    double worst = 0.0, steady = 0.0, steadyProgress = 0.0;
     int missing = 0, beyondNoise = 0;
     for (const auto& [name, exact] : spreads[SimMode::Exact]) {
       const Spread fast = spreads[SimMode::Fast][name];
@@ -116,12 +117,16 @@ void BM_SimStandardRunFastAgainstExact(benchmark::State& state) {
       if (std::isnan(exact.mean) || std::isnan(fast.mean) || exact.mean <= 0.0) continue;
       const double drift = 100.0 * std::fabs(fast.mean - exact.mean) / exact.mean;
       worst = std::max(worst, drift);
-      if (exact.sd <= 0.01 * exact.mean && fast.sd <= 0.01 * fast.mean) steady = std::max(steady, drift);
+      if (exact.sd <= 0.01 * exact.mean && fast.sd <= 0.01 * fast.mean) {
+        steady = std::max(steady, drift);
+        if (name.find("customer") == std::string::npos) steadyProgress = std::max(steadyProgress, drift);
+      }
       const double standardError = std::sqrt((exact.sd * exact.sd + fast.sd * fast.sd) / 3.0);
       if (drift > 1.0 && std::fabs(fast.mean - exact.mean) > 2.0 * standardError) ++beyondNoise;
     }
     state.counters["worst_drift_%"] = worst;
     state.counters["steady_drift_%"] = steady;
+    state.counters["steady_drift_progress_%"] = steadyProgress;
     state.counters["beyond_noise"] = beyondNoise;
     state.counters["reached_in_one_mode_only"] = missing;
   }
