@@ -11,7 +11,6 @@ namespace {
 std::atomic<uint64_t> nextObjectId{1};
 }
 
-
 GameObject::GameObject(Scene* scene, std::string objectName)
     : name(std::move(objectName)),
       scene_(scene),

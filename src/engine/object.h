@@ -140,12 +140,11 @@ class GameObject {
   void EnterSceneContext() const;  // makes the scene's game context current on this thread
   void Attach(std::unique_ptr<Component> component);
   std::unique_ptr<GameObject> DetachChild(GameObject* child);
+  bool WorkOutActiveInHierarchy() const;  // and remembers it
 
   Scene* scene_;
   uint64_t id_;
   GameObject* parent_ = nullptr;
-  bool WorkOutActiveInHierarchy() const;
-
   bool active_ = true;
   // activeInHierarchy as last worked out, good while the scene's activity count is unchanged
   // (every frame asks it of each component with work, most of them deep in the tree).

@@ -54,7 +54,8 @@ class Player {
   // The best-return choice and what it was made from (every upgrade's level, the total level,
   // world and part); gold does not enter the choice, only whether it can be bought.
   struct UpgradeLook {
-    std::array<int32_t, 11> state{};
+    using State = std::array<int32_t, 8 + 3>;  // the eight upgrades' levels, total level, world, part
+    State state{};
     const UpgradeKind* choice = nullptr;
     bool made = false;
   };

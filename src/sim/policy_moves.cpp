@@ -150,13 +150,11 @@ bool BuyCheapest(Player& player) {
 
 namespace {
 
-std::array<int32_t, 11> ChoiceState(const GymSceneManager& gym) {
-  std::array<int32_t, 11> state{};
+Player::UpgradeLook::State ChoiceState(const GymSceneManager& gym) {
+  Player::UpgradeLook::State state{};
   size_t i = 0;
   for (const UpgradeKind* kind : AllUpgradeKinds()) state.at(i++) = LevelOf(gym, *kind);
-  state.at(8) = gym.saveData->TotalLevel;
-  state.at(9) = gym.CurrentWorldIndex;
-  state.at(10) = gym.CurrentPartIndex;
+  for (int32_t value : {gym.saveData->TotalLevel, gym.CurrentWorldIndex, gym.CurrentPartIndex}) state.at(i++) = value;
   return state;
 }
 
@@ -166,7 +164,7 @@ const UpgradeKind* WorkOutBestReturn(const GymSceneManager& gym);
 
 const UpgradeKind* BestReturnUpgrade(Player& player) {
   Player::UpgradeLook& look = player.upgradeLook;
-  const std::array<int32_t, 11> state = ChoiceState(player.gym());
+  const Player::UpgradeLook::State state = ChoiceState(player.gym());
   if (!look.made || look.state != state) look = {state, WorkOutBestReturn(player.gym()), true};
   return look.choice;
 }

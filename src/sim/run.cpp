@@ -113,7 +113,7 @@ class Run {
       const int64_t ticks = FrameTicks(until);
       const double seconds = static_cast<double>(ticks) * kExactFrameSeconds;
       // Coarse frames with the default fixed step would still take fifty fixed steps a second.
-      Time().fixedDeltaTime = ticks > 1 ? static_cast<float>(seconds) : defaultFixedStep_;
+      session_.scene().time().fixedDeltaTime = ticks > 1 ? static_cast<float>(seconds) : defaultFixedStep_;
       session_.Frame(static_cast<float>(seconds));
       player_.EndFrame();
       wallSeconds_ += seconds;  // the wall clock runs on under an ad too
@@ -127,8 +127,6 @@ class Run {
       }
     }
   }
-
-  engine::Time& Time() { return session_.scene().time(); }
 
   void GoAway(double seconds) {
     session_.Pause(true);
@@ -175,7 +173,7 @@ bool RunOne(const RunPlan& plan, RunResult* result, std::string* error, const st
   options.viewerFree = true;
   auto session = GameSession::Create(options, settings, error);
   if (!session) return false;
-  // Coarse frames with the default fixed step would still take fifty fixed steps a second.
+  // Fast frames are lived by the customers in steps of the game's own frame.
   if (plan.mode == SimMode::Fast) session->scene().time().fineStep = static_cast<float>(kExactFrameSeconds);
 
   result->policy = plan.policy;

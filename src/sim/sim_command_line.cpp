@@ -61,7 +61,9 @@ SimParseResult ParseSimCommandLine(int argc, const char* const* argv) {
   app.add_option("--policy", policies, "Policies to run, comma-separated: " + PolicyList() + ", or all");
   app.add_option("--hours", hoursText, "Hours of game time each run covers");
   app.add_option("--seeds", cl.seeds, "Runs per policy, on seeds 1 to N")->check(CLI::Range(1, kMaxSeeds));
-  app.add_option("--mode", mode, "exact: the game's 60 frames a second; fast: 5 a second after the first half hour, customers still stepped 60 times")
+  app.add_option("--mode", mode,
+                 "exact: the game's 60 frames a second; fast: 5 a second after the first half hour, customers "
+                 "still stepped 60 times")
       ->check(CLI::IsMember({"exact", "fast"}));
   app.add_option("--out", cl.outDir, "Directory for the CSV files and the plots");
   app.add_option("--const", cl.constants, "Override a named constant for every run: NAME=VALUE")->take_all();

@@ -152,19 +152,21 @@ void CustomerController::FinishingEnds(GymSceneManager& manager) {
   WalkOut();
 }
 
-void CustomerController::MoveInLine(Vec3 next) {
-  GymSceneManager* manager = GymSceneManager::Instance();
-  if (!manager) return;
+CustomerController::LinePlace CustomerController::PlaceInLine() const {
+  const GymSceneManager* manager = GymSceneManager::Instance();
+  if (!manager) return {};
   const auto& line = manager->queueCustomerList;
   auto it = std::find(line.begin(), line.end(), this);
-  if (it == line.end()) return;  // not in the line: it does not move
+  if (it == line.end()) return {};
+  return {true, it == line.begin() ? nullptr : *(it - 1)};
+}
+
+void CustomerController::MoveInLine(Vec3 next) {
+  const LinePlace place = PlaceInLine();
+  if (!place.inLine) return;  // not in the line: it does not move
   engine::GameObject* self = gameObject();
-  if (it == line.begin()) {
-    self->localPosition = next;
-    return;
-  }
-  Vec3 ahead = (*(it - 1))->gameObject()->localPosition;
-  self->localPosition = LineStepTarget(self->localPosition, next, ahead);
+  self->localPosition =
+      place.ahead ? LineStepTarget(self->localPosition, next, place.ahead->gameObject()->localPosition) : next;
 }
 
 void CustomerController::CheckWaypoint() {

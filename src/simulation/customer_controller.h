@@ -95,6 +95,13 @@ class CustomerController : public engine::Component {
   void WalkOut();
   void TrainingEnds(GymSceneManager* manager);  // pays through the manager (when there is one)
   void FinishingEnds(GymSceneManager& manager);  // frees the slot, walks out
+  // Where the customer stands in the manager's waiting line: in it or not, and who is ahead
+  // (nobody for the head).
+  struct LinePlace {
+    bool inLine = false;
+    const CustomerController* ahead = nullptr;
+  };
+  LinePlace PlaceInLine() const;
   void MoveInLine(engine::Vec3 next);
   void CountDownFine(int32_t& pSteps, float pStep);
   void WalkFine(int32_t& pSteps, float pStep);

@@ -21,6 +21,10 @@ float SquaredDistance(Vec3 a, Vec3 b) { return glm::dot(a - b, a - b); }
 void CustomerController::StepFine(int32_t pSteps, float pStep) {
   pSteps += lateSteps_;
   lateSteps_ = 0;
+  if (!scene().viewerFree()) {  // watched, the facing turns step by step: Step's own way
+    for (; pSteps > 0 && !gameObject()->isMarkedForDestroy(); --pSteps) Step(pStep);
+    return;
+  }
   while (pSteps > 0 && !gameObject()->isMarkedForDestroy()) {
     switch (currentCustomerStatus) {
       case CustomerStatus::None:
@@ -32,42 +36,28 @@ void CustomerController::StepFine(int32_t pSteps, float pStep) {
         break;
       case CustomerStatus::RunToEquipment:
       case CustomerStatus::WalkOut:
-        if (scene().viewerFree()) {
-          WalkFine(pSteps, pStep);
-        } else {  // the facing turns step by step
-          Step(pStep);
-          --pSteps;
-        }
+        WalkFine(pSteps, pStep);
         break;
       case CustomerStatus::WaitInLineWalk:
-        if (scene().viewerFree()) {
-          WalkInLineFine(pSteps, pStep);
-        } else {
-          const Vec3 before = gameObject()->localPosition;
-          Step(pStep);
-          --pSteps;
-          if (currentCustomerStatus == CustomerStatus::WaitInLineWalk && gameObject()->localPosition == before) return;
-        }
+        WalkInLineFine(pSteps, pStep);
         break;
     }
   }
 }
 
 void CustomerController::WalkInLineFine(int32_t& pSteps, float pStep) {
-  const GymSceneManager* manager = GymSceneManager::Instance();
-  const auto* line = manager ? &manager->queueCustomerList : nullptr;
-  auto place = line ? std::find(line->begin(), line->end(), this) : decltype(line->begin()){};
-  if (!line || place == line->end()) {  // out of the line it does not move: Step only counts
+  const LinePlace place = PlaceInLine();
+  if (!place.inLine) {  // out of the line it does not move: Step only counts
     Step(pStep);
     pSteps = 0;
     return;
   }
-  if (place == line->begin()) {  // the head walks to the door with nobody in the way
+  if (!place.ahead) {  // the head walks to the door with nobody in the way
     WalkFine(pSteps, pStep);
     return;
   }
   // The one ahead has lived this whole frame already; it stands where it is for this one.
-  const Vec3 ahead = (*(place - 1))->gameObject()->localPosition;
+  const Vec3 ahead = place.ahead->gameObject()->localPosition;
   const float stride = baseOutGymSpeedRate * ConstDefine::BaseWalkSpeed * pStep;
   const float body = ConstDefine::CustomerBodySize;
   const float reach = body + static_cast<float>(pSteps) * stride + kNoDirection;
