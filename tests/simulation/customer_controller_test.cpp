@@ -35,14 +35,9 @@ class CustomerControllerTest : public ::testing::Test {
   // A customer of the game's content that no list of the manager holds and that the scene does
   // not step (the test steps it), placed at the start of `route`.
   CustomerController* Loose(std::vector<Vec3> route, CustomerStatus state) {
-    engine::Scene& s = game.scene();
-    engine::GameObject* object =
-        s.services().resources->Instantiate(s, "Prefabs/Customer/Customer1", game.gym().objects.CustomerRootTransform);
-    auto* c = object->GetComponent<CustomerController>();
-    c->enabled = false;
-    c->CustomerIndex = 1;
+    CustomerController* c = testing_support::LooseCustomer(game);
     c->RunPath(std::move(route));
-    c->previousPosition = object->localPosition;  // what Start does
+    c->previousPosition = c->gameObject()->localPosition;  // what Start does
     c->currentCustomerStatus = state;
     return c;
   }

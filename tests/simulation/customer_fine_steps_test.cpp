@@ -45,17 +45,6 @@ class CustomerFineStepsTest : public ::testing::Test {
  protected:
   void SetUp() override { game.RunFrames(1); }
 
-  // A customer no list of the manager holds and the scene does not step.
-  CustomerController* Loose() {
-    engine::Scene& s = game.scene();
-    engine::GameObject* object =
-        s.services().resources->Instantiate(s, "Prefabs/Customer/Customer1", game.gym().objects.CustomerRootTransform);
-    auto* c = object->GetComponent<CustomerController>();
-    c->enabled = false;
-    c->CustomerIndex = 1;
-    return c;
-  }
-
   // Sets the customer up afresh, then plays `frames` coarse frames either way.
   std::vector<Snapshot> Play(const std::function<CustomerController*()>& setUp, bool fine, int frames) {
     CustomerController* c = setUp();
@@ -105,7 +94,7 @@ TEST_F(CustomerFineStepsTest, WalksEndOnTheSameStepAsTheGamesOwnFrames) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     auto setUp = [&] {
-      CustomerController* c = Loose();
+      CustomerController* c = testing_support::LooseCustomer(game);
       c->trainActionIndex = 1;
       c->RunPath(k.route);
       c->previousPosition = Vec3(0.1f, 0, -0.3f);  // where the last frame left it: counted first

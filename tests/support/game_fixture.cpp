@@ -3,6 +3,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "simulation/customer_controller.h"
+#include "simulation/gym_scene_manager.h"
+
 namespace testing_support {
 
 using namespace std::chrono;
@@ -50,5 +55,15 @@ void TestGame::RunFrames(int frames) {
 }
 
 void TestGame::RunSeconds(double seconds) { RunFrames(static_cast<int>(std::lround(seconds * 60.0))); }
+
+CustomerController* LooseCustomer(TestGame& game) {
+  engine::Scene& s = game.scene();
+  engine::GameObject* object =
+      s.services().resources->Instantiate(s, "Prefabs/Customer/Customer1", game.gym().objects.CustomerRootTransform);
+  auto* customer = object->GetComponent<CustomerController>();
+  customer->enabled = false;
+  customer->CustomerIndex = 1;
+  return customer;
+}
 
 }  // namespace testing_support

@@ -13,6 +13,8 @@
 #include "engine/wall_clock.h"
 #include "persistence/save_data.h"
 
+class CustomerController;
+
 namespace testing_support {
 
 struct GameOptions {
@@ -49,5 +51,9 @@ class TestGame {
 GameOptions WithSave(std::function<void(SaveData&)> change, int32_t world = 1);
 
 std::string ContentDir();
+
+// A customer of the game's content (type 1) below the customer root that no list of the manager
+// holds and the scene does not step: the test steps it.
+CustomerController* LooseCustomer(TestGame& game);
 
 }  // namespace testing_support
