@@ -117,8 +117,9 @@ TEST_F(HeadlessAds, WatchingEveryAdPaysEachRewardOnceWithTheGamePausedBehindIt) 
         EXPECT_GE(at - lastDirectInterstitial, 30.0) << "a direct interstitial cools down for 30 s";
         lastDirectInterstitial = at;
       }
-      if (sdk == "direct" && line["format"] == "rewarded")
+      if (sdk == "direct" && line["format"] == "rewarded") {
         EXPECT_GT(at - lastDirectRewardedClose, 25.0) << "the rewarded timer restarts at a direct close";
+      }
     } else if (call == "reward") {
       ASSERT_NE(open, nullptr);
       ++rewards;

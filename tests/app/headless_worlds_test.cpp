@@ -162,7 +162,9 @@ TEST_F(HeadlessWorlds, TheServersEasyDifficultyOpensWorldTwoAtLevelTen) {
     session->Frame(1.0f / 60.0f);
     const std::string lv = session->scene().services().localization->Get("Lv");
     EXPECT_EQ(gym.screen.WorldLockList[1]->activeSelf(), !c.opens);
-    if (!c.opens) EXPECT_EQ(gym.screen.WorldLockTextList[1]->text, lv + "10");
+    if (!c.opens) {
+      EXPECT_EQ(gym.screen.WorldLockTextList[1]->text, lv + "10");
+    }
     ASSERT_TRUE(session->PressControl("ChooseWorldButton1"));
     for (int i = 0; i < 80; ++i) session->Frame(1.0f / 60.0f);
     EXPECT_EQ(gym.CurrentWorldIndex, c.opens ? 2 : 1);

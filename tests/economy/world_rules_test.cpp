@@ -31,9 +31,13 @@ TEST(WorldEntry, CurrentLockedAndOpenWorldsShowTheirOwnParts) {
     EXPECT_EQ(view.highlight, c.highlight);
     EXPECT_EQ(view.currentBackground, c.highlight);
     EXPECT_EQ(view.descriptionShown, c.description);
-    if (c.description) EXPECT_EQ(view.descriptionTerm, c.term);
+    if (c.description) {
+      EXPECT_EQ(view.descriptionTerm, c.term);
+    }
     EXPECT_EQ(view.lockShown, c.lock);
-    if (c.lock) EXPECT_EQ(view.lockLevel, c.lockLevel);
+    if (c.lock) {
+      EXPECT_EQ(view.lockLevel, c.lockLevel);
+    }
     EXPECT_EQ(view.levelAndGoldShown, c.levelAndGold);
   }
 }

@@ -36,7 +36,7 @@ TEST(EnvelopeTest, KeysTakenInTurnEachSealAndOpenAsOnTheirOwn) {
   // The key schedule is kept between calls; a change of key must take a fresh one every time.
   const protobuf::Login login = SampleLogin();
   const std::string base64 = Base64Encode(SerializeMessage(login));
-  for (const std::string key : {kKey, std::string("another key"), kKey, std::string("k"), std::string("k2")}) {
+  for (const std::string& key : {kKey, std::string("another key"), kKey, std::string("k"), std::string("k2")}) {
     const std::string envelope = SealEnvelope(login, key);
     EXPECT_EQ(envelope, CryptoBase::Instance().rc4_crypt(key, base64)) << key;
     EXPECT_EQ(OpenEnvelope(envelope, key), SerializeMessage(login)) << key;
