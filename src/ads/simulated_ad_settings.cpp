@@ -1,4 +1,6 @@
-// The simulated networks' settings (ads.* rows) and the made-up products of native ads.
+// The simulated networks' settings (ads.* rows) and the made-up products of native ads. A host
+// has the values checked by Settings::Validate before anything starts; the errors here are for
+// settings that were not.
 #include <charconv>
 #include <fstream>
 #include <utility>
@@ -28,26 +30,21 @@ const char* AdViewerName(AdViewer viewer) {
 
 namespace {
 
+// The ad lengths: what Settings::Validate takes for them (SettingKind::Seconds).
 std::optional<float> ParseSeconds(std::string_view text) {
-  float value = 0.0f;
+  double value = 0.0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !(value >= 0.0f) || value > 86400.0f) return std::nullopt;
-  return value;
+  if (ec != std::errc() || end != text.data() + text.size() || !(value >= 0.0) || value > engine::kMaxSettingSeconds)
+    return std::nullopt;
+  return static_cast<float>(value);
 }
 
 }  // namespace
 
 std::optional<std::pair<float, float>> ParseLatencyRange(std::string_view text) {
-  const size_t dash = text.find('-');
-  if (dash == std::string_view::npos) {
-    auto one = ParseSeconds(text);
-    if (!one) return std::nullopt;
-    return std::make_pair(*one, *one);
-  }
-  auto low = ParseSeconds(text.substr(0, dash));
-  auto high = ParseSeconds(text.substr(dash + 1));
-  if (!low || !high || *low > *high) return std::nullopt;
-  return std::make_pair(*low, *high);
+  const auto range = engine::ReadSecondsRange(text);
+  if (!range) return std::nullopt;
+  return std::make_pair(static_cast<float>(range->first), static_cast<float>(range->second));
 }
 
 AdSimulationSettings AdSimulationSettings::FromSettings(const engine::Settings& settings, std::string* error) {

@@ -1,5 +1,6 @@
 #include "engine/settings.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -14,6 +15,8 @@
 namespace engine {
 
 namespace {
+
+const char* const kKeyListHint = " (--print-settings lists every key)";
 
 const SettingDefault* FindDefault(std::string_view key) {
   for (const SettingDefault& row : SettingDefaults()) {
@@ -56,6 +59,71 @@ T ReadOrDefault(std::string_view key, const std::string& value, Reader read, con
   return T{};
 }
 
+bool IsSeconds(std::optional<double> seconds, double lowest) {
+  return seconds && std::isfinite(*seconds) && *seconds >= lowest && *seconds <= kMaxSettingSeconds;
+}
+
+// The words of a Choice row's "a|b|c".
+std::vector<std::string_view> Choices(std::string_view choices) {
+  std::vector<std::string_view> words;
+  for (size_t start = 0; start <= choices.size();) {
+    const size_t bar = std::min(choices.find('|', start), choices.size());
+    words.push_back(choices.substr(start, bar - start));
+    start = bar + 1;
+  }
+  return words;
+}
+
+// "a, b or c".
+std::string ChoiceList(const std::vector<std::string_view>& words) {
+  std::string list;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) list += i + 1 == words.size() ? " or " : ", ";
+    list.append(words[i]);
+  }
+  return list;
+}
+
+// What the row's kind allows, when the value is not that; empty when it is.
+std::string WhatValueNeeds(const SettingDefault& row, std::string_view value) {
+  const std::string upTo = " up to " + std::to_string(static_cast<int>(kMaxSettingSeconds));
+  switch (row.kind) {
+    case SettingKind::Text:
+      return {};
+    case SettingKind::Flag:
+      return ReadBool(value) ? std::string() : "true or false";
+    case SettingKind::Seconds:
+      return IsSeconds(ReadDouble(value), 0.0) ? std::string() : "a number of seconds from 0" + upTo;
+    case SettingKind::TimeoutSeconds:
+      return IsSeconds(ReadDouble(value), std::numeric_limits<double>::min()) ? std::string()
+                                                                             : "a number of seconds above 0" + upTo;
+    case SettingKind::SecondsRange:
+      return ReadSecondsRange(value) ? std::string()
+                                     : "SECONDS or MIN-MAX seconds, each from 0" + upTo + ", MIN <= MAX";
+    case SettingKind::Fraction: {
+      const std::optional<double> fraction = ReadDouble(value);
+      return fraction && *fraction >= 0.0 && *fraction <= 1.0 ? std::string() : "a number from 0 to 1";
+    }
+    case SettingKind::Choice: {
+      assert(row.choices != nullptr && "a Choice setting lists its choices");
+      const std::vector<std::string_view> words = Choices(row.choices);
+      return std::find(words.begin(), words.end(), value) != words.end() ? std::string() : ChoiceList(words);
+    }
+    case SettingKind::HttpAddress:
+      return IsHttpAddress(value) ? std::string() : "an http:// or https:// address with a host";
+    case SettingKind::AsciiText: {
+      const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; });
+      return !value.empty() && ascii ? std::string() : "a non-empty ASCII text";
+    }
+    case SettingKind::HexBlock: {
+      const bool hex = std::all_of(value.begin(), value.end(),
+                                   [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+      return value.size() == 16 && hex ? std::string() : "16 upper-case hex digits";
+    }
+  }
+  return {};
+}
+
 // The text form of a scalar JSON value; nullopt for null, arrays and objects.
 std::optional<std::string> ScalarText(const nlohmann::json& value) {
   if (value.is_string()) return value.get<std::string>();
@@ -65,6 +133,26 @@ std::optional<std::string> ScalarText(const nlohmann::json& value) {
 }
 
 }  // namespace
+
+std::optional<std::pair<double, double>> ReadSecondsRange(std::string_view text) {
+  const size_t dash = text.find('-');
+  const std::optional<double> low = ReadDouble(text.substr(0, dash));
+  const std::optional<double> high = dash == std::string_view::npos ? low : ReadDouble(text.substr(dash + 1));
+  if (!IsSeconds(low, 0.0) || !IsSeconds(high, 0.0) || *low > *high) return std::nullopt;
+  return std::make_pair(*low, *high);
+}
+
+bool IsHttpAddress(std::string_view url) {
+  const bool printable = std::all_of(url.begin(), url.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte != 0x7f;
+  });
+  if (!printable) return false;
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (url.starts_with(scheme) && url.size() > scheme.size() && url[scheme.size()] != '/') return true;
+  }
+  return false;
+}
 
 Settings::Settings() {
   for (const SettingDefault& row : SettingDefaults()) {
@@ -87,7 +175,7 @@ bool Settings::LoadFile(const std::string& path, std::string* error) {
 
   std::vector<std::pair<std::string, std::string>> accepted;
   for (const auto& [key, value] : document.items()) {
-    if (!IsDeclared(key)) return fail("settings file " + path + ": unknown key \"" + key + "\"");
+    if (!IsDeclared(key)) return fail("settings file " + path + ": unknown key \"" + key + "\"" + kKeyListHint);
     std::optional<std::string> text = ScalarText(value);
     if (!text) return fail("settings file " + path + ": key \"" + key + "\" must be a string, number or boolean");
     accepted.emplace_back(key, std::move(*text));
@@ -106,7 +194,7 @@ bool Settings::Override(std::string_view assignment, std::string* error) {
     return fail("setting \"" + std::string(assignment) + "\": expected key=value");
   }
   const std::string_view key = assignment.substr(0, equals);
-  if (!IsDeclared(key)) return fail("unknown setting \"" + std::string(key) + "\"");
+  if (!IsDeclared(key)) return fail("unknown setting \"" + std::string(key) + "\"" + kKeyListHint);
   if (FindDefault(key)->secret) {
     return fail("setting \"" + std::string(key) +
                 "\" is secret and is not taken from the command line, where other users of the machine can see it; "
@@ -119,27 +207,7 @@ bool Settings::Override(std::string_view assignment, std::string* error) {
 bool Settings::Validate(std::string* error) const {
   for (const SettingDefault& row : SettingDefaults()) {
     const std::string& value = Get(row.key);
-    std::string need;
-    switch (row.kind) {
-      case SettingKind::Text:
-        break;
-      case SettingKind::Flag:
-        if (!ReadBool(value)) need = "true or false";
-        break;
-      case SettingKind::FrameRate:
-        if (value != "60" && value != "30") need = "60 or 30";
-        break;
-      case SettingKind::Seconds:
-      case SettingKind::TimeoutSeconds: {
-        const std::optional<double> seconds = ReadDouble(value);
-        const double lowest = row.kind == SettingKind::Seconds ? 0.0 : std::numeric_limits<double>::min();
-        if (!seconds || !std::isfinite(*seconds) || *seconds < lowest || *seconds > kMaxSettingSeconds) {
-          need = std::string("a number of seconds ") + (row.kind == SettingKind::Seconds ? "from 0" : "above 0") +
-                 " up to " + std::to_string(static_cast<int>(kMaxSettingSeconds));
-        }
-        break;
-      }
-    }
+    const std::string need = WhatValueNeeds(row, value);
     if (need.empty()) continue;
     if (error != nullptr) {
       *error = "setting " + std::string(row.key) + " = " + (row.secret ? std::string("***") : "\"" + value + "\"") +

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -16,7 +17,12 @@ enum class SettingKind {
   Flag,            // true/false/1/0
   Seconds,         // a number of seconds, 0 to kMaxSettingSeconds
   TimeoutSeconds,  // a number of seconds, more than 0 up to kMaxSettingSeconds (0 would mean never)
-  FrameRate,       // frames a second: 60 or 30
+  SecondsRange,    // SECONDS or MIN-MAX, each a Seconds value, MIN not above MAX (ReadSecondsRange)
+  Fraction,        // a number from 0 to 1: a probability
+  Choice,          // one of the row's choices, exactly
+  HttpAddress,     // an http:// or https:// address with a host (IsHttpAddress)
+  AsciiText,       // at least one character, ASCII only
+  HexBlock,        // 16 upper-case hex digits: one 8-byte cipher block
 };
 inline constexpr double kMaxSettingSeconds = 3600.0;
 
@@ -27,7 +33,16 @@ struct SettingDefault {
   const char* doc;    // one line for docs/settings.md
   bool secret;        // never logged or printed, never taken from the command line
   SettingKind kind = SettingKind::Text;
+  const char* choices = nullptr;  // Choice: the allowed values, "|" between them ("service|device|auto")
 };
+
+// "MIN-MAX" or one number (MIN = MAX) of seconds, each from 0 to kMaxSettingSeconds, MIN not
+// above MAX; nullopt for anything else ("3-1", "nan", "1-", "").
+std::optional<std::pair<double, double>> ReadSecondsRange(std::string_view text);
+
+// "http://host..." or "https://host...", the only schemes the game's client speaks, with a host
+// and no blank or control character anywhere.
+bool IsHttpAddress(std::string_view url);
 
 // The documented defaults, one table for the whole program: the engine's rows, then
 // AdSimulationSettingDefaults(), then NetSettingDefaults().
@@ -54,7 +69,8 @@ class Settings {
   // returns false with a message naming the file and the key, and applies nothing.
   bool LoadFile(const std::string& path, std::string* error);
   // "key=value" (the value may be empty or hold '='); false with a message for an unknown key,
-  // a missing '=' or a secret key (a command line is seen by every user of the machine).
+  // a missing '=' or a secret key (a command line is seen by every user of the machine). The
+  // value is checked by Validate, once everything is applied.
   bool Override(std::string_view assignment, std::string* error);
   // Whether every value reads as its setting's kind; false with a message naming the first
   // that does not (a secret's value is not shown).

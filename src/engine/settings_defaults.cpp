@@ -19,7 +19,7 @@ const std::vector<SettingDefault>& EngineSettingDefaults() {
        "headless runs skip what only a viewer sees or hears (poses, particles, effects, sounds); the game plays the same",
        false, SettingKind::Flag},
       {"window.frame_rate", "60", "frames a second the window draws at most while the game is played: 60 or 30", false,
-       SettingKind::FrameRate},
+       SettingKind::Choice, "60|30"},
       {"window.idle_after_s", "30",
        "seconds without a tap, click, key or pointer move after which the window draws 30 frames a second until the "
        "next input; 0: never",

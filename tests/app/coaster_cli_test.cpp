@@ -144,6 +144,16 @@ TEST(CoasterCliErrors, BadScenesExitWithTwo) {
   EXPECT_EQ(parsed.commandLine->scene, "gym");
 }
 
+TEST(CoasterCliErrors, ClicksTakeTheCoastersControlNames) {
+  RunResult listed = RunGym("--list-controls --scene coaster");
+  ASSERT_EQ(listed.exitCode, 0);
+  for (const char* name : {"BackToGymButton", "TicketButton", "SpeedButton", "CarsButton", "AddStationCapacityButton",
+                           "AddQueueCapacityButton", "AddNewComeSpeedButton", "LevelUpButton"})
+    EXPECT_NE(listed.out.find(std::string(name) + "\n"), std::string::npos) << name << " in\n" << listed.out;
+  EXPECT_EQ(listed.out.find("ShopButton"), std::string::npos) << "a gym control";
+  EXPECT_EQ(RunGym("--scene coaster --headless --seconds 1 --click ShopButton@0.5").exitCode, 2);
+}
+
 // ---- the window's scene switch ----
 
 HostSetup TestSetup() {

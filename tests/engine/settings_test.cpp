@@ -22,6 +22,12 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+bool IsSecret(std::string_view key) {
+  for (const engine::SettingDefault& row : engine::SettingDefaults())
+    if (key == row.key) return row.secret;
+  return false;
+}
+
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,6 +178,32 @@ TEST(SettingsValidate, EveryValueMustReadAsItsKind) {
       {"window.frame_rate", "30", true},         {"window.frame_rate", "60", true},
       {"window.frame_rate", "45", false},        {"window.frame_rate", "60.0", false},
       {"window.idle_after_s", "0", true},        {"window.idle_after_s", "-5", false},
+      // fill rates and load times of the simulated ads
+      {"ads.direct.banner.fill", "0", true},     {"ads.direct.banner.fill", "1", true},
+      {"ads.direct.banner.fill", "1.01", false}, {"ads.direct.banner.fill", "-0.1", false},
+      {"ads.direct.banner.fill", "nan", false},  {"ads.direct.banner.fill", "", false},
+      {"ads.direct.native.latency_s", "0.5-2", true},  {"ads.direct.native.latency_s", "3", true},
+      {"ads.direct.native.latency_s", "0-3600", true}, {"ads.direct.native.latency_s", "2-2", true},
+      {"ads.direct.native.latency_s", "3-1", false},   {"ads.direct.native.latency_s", "1-", false},
+      {"ads.direct.native.latency_s", "-1", false},    {"ads.direct.native.latency_s", "1-3601", false},
+      {"ads.direct.native.latency_s", "nan-1", false}, {"ads.direct.native.latency_s", "1-2-3", false},
+      {"ads.rewarded_length_s", "0", true},      {"ads.rewarded_length_s", "-1", false},
+      // named values
+      {"ads.viewer", "close", true},             {"ads.viewer", "Close", false},
+      {"ads.viewer", "", false},                 {"checkin.day_source", "service", true},
+      {"checkin.day_source", "moon", false},     {"device.locale", "ja-JP", true},
+      {"device.locale", "ja", false},
+      // addresses
+      {"server.url", "https://example.test/", true},    {"server.url", "http://127.0.0.1:8080/", true},
+      {"server.url", "not a url", false},               {"server.url", "http://", false},
+      {"server.url", "http:///path", false},            {"server.url", "http://a b/", false},
+      {"server.url", "ftp://example.test/", false},     {"server.url", "", false},
+      {"time_service.url", "http://127.0.0.1:8080", true}, {"server.time_page_url", "http://x/\t", false},
+      // secret keys, from the settings file
+      {"server.des_iv", "3C915E07B268D41F", true},  {"server.des_iv", "3c915e07b268d41f", false},
+      {"server.des_iv", "3C915E07B268D4", false},    {"server.des_iv", "3C915E07B268D41FAA", false},
+      {"server.message_key", "any ASCII", true},     {"server.message_key", "", false},
+      {"server.message_key", "cl\xc3\xa9", false},
   };
   for (const Case& c : cases) {
     engine::Settings settings;
@@ -181,7 +213,47 @@ TEST(SettingsValidate, EveryValueMustReadAsItsKind) {
     if (!c.ok) {
       EXPECT_NE(error.find(c.key), std::string::npos) << error;
       EXPECT_LT(error.size(), 120u) << "a message a person can read: " << error;
+      if (IsSecret(c.key)) {
+        EXPECT_NE(error.find(" = *** "), std::string::npos) << "a secret is never shown: " << error;
+      }
     }
+  }
+}
+
+TEST(SettingsValidate, TheMessageSaysWhatIsAllowed) {
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"checkin.day_source", "moon", "setting checkin.day_source = \"moon\" must be service, device or auto"},
+      {"window.frame_rate", "45", "setting window.frame_rate = \"45\" must be 60 or 30"},
+      {"ads.mediation.rewarded.fill", "2", "setting ads.mediation.rewarded.fill = \"2\" must be a number from 0 to 1"},
+      {"ads.direct.rewarded.latency_s", "4-1",
+       "setting ads.direct.rewarded.latency_s = \"4-1\" must be SECONDS or MIN-MAX seconds, each from 0 up to 3600, "
+       "MIN <= MAX"},
+      {"server.des_iv", "xyz", "setting server.des_iv = *** must be 16 upper-case hex digits"},
+  };
+  for (const Case& c : cases) {
+    engine::Settings settings;
+    settings.Set(c.key, c.value);
+    std::string error;
+    EXPECT_FALSE(settings.Validate(&error)) << c.key;
+    EXPECT_EQ(error, c.message);
+  }
+}
+
+TEST(SettingsValidate, SecondsRangesReadAsTheirEnds) {
+  struct Case {
+    const char* text;
+    double low, high;
+  };
+  for (const Case& c : {Case{"0.5-1.5", 0.5, 1.5}, {"3", 3.0, 3.0}, {"0", 0.0, 0.0}, {"1e1-2e1", 10.0, 20.0}}) {
+    const auto range = engine::ReadSecondsRange(c.text);
+    ASSERT_TRUE(range.has_value()) << c.text;
+    EXPECT_EQ(range->first, c.low) << c.text;
+    EXPECT_EQ(range->second, c.high) << c.text;
   }
 }
 

@@ -20,15 +20,6 @@ int RunHeadless(const CommandLine& cl) {
     std::cerr << "gym: " << error << "\n";
     return 1;
   }
-  // Names are known once the screen is loaded; a typo must not pass as a click that found
-  // nothing to press.
-  for (const ScheduledClick& click : cl.clicks) {
-    if (!session->HasControl(click.control)) {
-      std::cerr << "gym: --click " << click.control << ": the screen has no control of that name\n";
-      return 2;
-    }
-  }
-
   ClickSchedule clicks(cl.clicks);
   const int64_t lastFrame = clicks.LastFrame(FramesOfSeconds(*cl.seconds));
   const float dt = static_cast<float>(1.0 / ClickSchedule::kFramesPerSecond);

@@ -1,11 +1,33 @@
 #include "app/host/host_setup.h"
 
+#include <filesystem>
 #include <iostream>
 
-#include <filesystem>
-
 #include "app/host/content_location.h"
+#include "app/host/control_list.h"
 #include "engine/log.h"
+
+namespace {
+
+// A file the run writes at its end must have somewhere to go; found out now, not after the run
+// has played on the save.
+bool CheckOutputFile(const char* option, const std::string& path, std::string* error) {
+  if (path.empty()) return true;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    *error = std::string(option) + " " + path + ": is a directory, not a file";
+    return false;
+  }
+  const fs::path folder = fs::path(path).parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    *error = std::string(option) + " " + path + ": the folder " + folder.string() + " does not exist";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
   if (!cl.settingsFile.empty() && !setup->settings.LoadFile(cl.settingsFile, error)) return false;
@@ -29,8 +51,11 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
     *error = "log.level must be debug, info, warn or error, got '" + level + "'";
     return false;
   }
-  engine::log::Configure(*parsed);
-  setup->session.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
+  const std::string& dataDir = setup->session.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
+  if (std::error_code ec; std::filesystem::exists(dataDir, ec) && !std::filesystem::is_directory(dataDir, ec)) {
+    *error = "--data-dir " + dataDir + ": not a directory";
+    return false;
+  }
   setup->session.contentDir = cl.contentDir;
   if (setup->session.contentDir.empty()) {
     setup->session.contentDir = FindContentNextTo(CurrentExecutable(), error);
@@ -39,10 +64,18 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
     *error = "--content " + setup->session.contentDir + ": no such directory";
     return false;
   }
+  if (!CheckOutputFile("--screenshot", cl.screenshotFile, error) ||
+      !CheckOutputFile("--export-save", cl.exportSaveFile, error))
+    return false;
   setup->session.seed = cl.seed;
   setup->session.clockOffsetSeconds = cl.advanceClockSeconds;
   setup->session.connectToServer = setup->settings.GetBool("server.connect");
-  return true;
+
+  // The scene built to learn the control names says what the run's own scene will say again.
+  engine::log::Configure(engine::log::Level::Error);
+  const bool clicksKnown = CheckClickedControls(cl, *setup, error);
+  engine::log::Configure(*parsed);
+  return clicksKnown;
 }
 
 bool PrepareHostOrSayWhy(const CommandLine& commandLine, HostSetup* setup) {
