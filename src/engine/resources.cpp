@@ -71,6 +71,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPrefabFolders[] = {"Prefabs", "Scenes", "UI"};
 
+bool IsInPrefabFolder(std::string_view path) {
+  for (std::string_view top : kPrefabFolders)
+    if (path.size() > top.size() && path.starts_with(top) && path[top.size()] == '/') return true;
+  return false;
+}
+
 using TypeTable = std::map<std::string, std::shared_ptr<Resources::TypeEntry>, std::less<>>;
 using PrefabTable = std::map<std::string, std::unique_ptr<Resources::Prefab>, std::less<>>;
 
@@ -193,7 +199,7 @@ size_t NestingDepth(const NodeProto& node) {
 // Resolves nested prefab references and rejects nesting cycles.
 class Linker {
  public:
-  explicit Linker(PrefabTable& prefabs) : prefabs_(prefabs) {}
+  Linker(PrefabTable& prefabs, const std::string& folder) : prefabs_(prefabs), folder_(folder) {}
 
   bool Link(std::string* error) {
     for (auto& [path, prefab] : prefabs_)
@@ -220,6 +226,7 @@ class Linker {
       auto it = prefabs_.find(node.prefabRef);
       if (it == prefabs_.end()) {
         *error = owner.file + ": " + node.pointer + "/prefab: no prefab \"" + node.prefabRef + "\"";
+        if (IsInPrefabFolder(node.prefabRef)) *error += " (no file " + folder_ + "/" + node.prefabRef + ".json)";
         return false;
       }
       auto mark = marks_.find(node.prefabRef);
@@ -244,6 +251,7 @@ class Linker {
   }
 
   PrefabTable& prefabs_;
+  const std::string& folder_;  // the content folder's name, as messages give it
   std::map<std::string, Mark> marks_;
   std::vector<std::string> chain_;
 };
@@ -256,12 +264,19 @@ struct PendingComponents {
 
 // Creates the object of `node` and its subtree; a nested prefab is followed down to the plain
 // node that makes the object, and the overrides are applied from the innermost to the outermost.
-GameObject* BuildObjects(Scene& scene, const NodeProto& node, GameObject* parent,
-                         std::vector<PendingComponents>& pending) {
-  const NodeProto* chain[kMaxNesting + 1];  // chain[0] is node, chain[depth - 1] the plain one;
-                                            // LoadAll bounds the depth
+// chain[0] is node, chain[depth - 1] the plain node that makes the object; LoadAll bounds the depth.
+using NestingChain = const NodeProto* [kMaxNesting + 1];
+
+size_t FollowNesting(const NodeProto& node, NestingChain& chain) {
   size_t depth = 0;
   for (const NodeProto* n = &node; n; n = n->nested ? &n->nested->root : nullptr) chain[depth++] = n;
+  return depth;
+}
+
+GameObject* BuildObjects(Scene& scene, const NodeProto& node, GameObject* parent,
+                         std::vector<PendingComponents>& pending) {
+  NestingChain chain;
+  const size_t depth = FollowNesting(node, chain);
 
   const NodeProto& plain = *chain[depth - 1];
   GameObject* object = scene.CreateObject(plain.name, parent);
@@ -283,6 +298,26 @@ GameObject* BuildObjects(Scene& scene, const NodeProto& node, GameObject* parent
     for (const NodeProto& child : chain[i]->children)
       if (!(child.drawnOnly && scene.viewerFree())) BuildObjects(scene, child, object, pending);
   return object;
+}
+
+// The same walk as BuildObjects in a scene nobody watches, naming each object by its path.
+void CollectObjectPaths(const NodeProto& node, const std::string& path, std::vector<std::string>* out) {
+  NestingChain chain;
+  const size_t depth = FollowNesting(node, chain);
+  const std::string prefix = path.empty() ? path : path + "/";
+  for (size_t i = depth; i-- > 0;) {
+    for (const NodeProto& child : chain[i]->children) {
+      if (child.drawnOnly) continue;
+      NestingChain childChain;
+      const size_t childDepth = FollowNesting(child, childChain);
+      const std::string* name = &childChain[childDepth - 1]->name;
+      for (size_t j = childDepth - 1; j-- > 0;)
+        if (childChain[j]->hasName) name = &childChain[j]->name;
+      std::string childPath = prefix + *name;
+      out->push_back(childPath);
+      CollectObjectPaths(child, childPath, out);
+    }
+  }
 }
 
 std::string FolderName(const std::string& root) {
@@ -374,6 +409,10 @@ bool Resources::LoadAll(std::string* error) {
       *error = prefab->file + ": cannot be read";
       return false;
     }
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+      *error = prefab->file + ": empty";  // a truncated copy; the parser's message would not say so
+      return false;
+    }
     json document;
     try {
       document = json::parse(text);
@@ -390,7 +429,7 @@ bool Resources::LoadAll(std::string* error) {
     prefabs.emplace(path, std::move(prefab));
   }
 
-  if (!Linker(prefabs).Link(error)) return false;
+  if (!Linker(prefabs, folder).Link(error)) return false;
 
   // Every entry through its loader once: the loaders check what only they know.
   {
@@ -407,6 +446,16 @@ bool Resources::LoadAll(std::string* error) {
 }
 
 bool Resources::Has(std::string_view path) const { return prefabs_.find(path) != prefabs_.end(); }
+
+std::vector<std::string> Resources::ObjectPaths(std::string_view path) const {
+  std::vector<std::string> paths;
+  if (auto it = prefabs_.find(path); it != prefabs_.end()) CollectObjectPaths(it->second->root, "", &paths);
+  return paths;
+}
+
+std::string Resources::FileOf(std::string_view path) const {
+  return FolderName(root_) + "/" + std::string(path) + ".json";
+}
 
 std::vector<std::string> Resources::PrefabPaths() const {
   std::vector<std::string> paths;

@@ -72,6 +72,13 @@ class Resources {
   bool LoadAll(std::string* error);
   bool Has(std::string_view path) const;
   std::vector<std::string> PrefabPaths() const;  // sorted
+  // The object paths below the root ("EquipmentList/3", as GameObject::Find takes them) of an
+  // instance of the prefab, as every scene has them: parts only ever drawn are left out. Parents
+  // come before their children and children in order, so the first path ending in a name is the
+  // object FindDeep finds. Empty when path names no prefab. Reads the loaded prefab; builds nothing.
+  std::vector<std::string> ObjectPaths(std::string_view path) const;
+  // The file a prefab path is read from, as messages name it: "content/Prefabs/Customer/Customer3.json".
+  std::string FileOf(std::string_view path) const;
   // A new object tree from the prefab at path, below parent (or a root); its local transform is
   // the prefab's. nullptr, with an error logged, when the path names no prefab.
   GameObject* Instantiate(Scene& scene, std::string_view path, GameObject* parent = nullptr);

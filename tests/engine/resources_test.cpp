@@ -206,7 +206,8 @@ TEST_F(ResourcesTest, ErrorsNameTheFileAndTheEntry) {
       {"bad loader field", "Prefabs/A.json", R"({"children": [{"name": "Kid", "components": [{"type": "Probe", "tagg": 1}]}]})",
        "content/Prefabs/A.json: /children/0/components/0 (A/Kid, Probe): Probe.tagg: unknown field"},
       {"missing nested prefab", "Prefabs/A.json", R"({"children": [{"prefab": "Prefabs/Gone"}]})",
-       "content/Prefabs/A.json: /children/0/prefab: no prefab \"Prefabs/Gone\""},
+       "content/Prefabs/A.json: /children/0/prefab: no prefab \"Prefabs/Gone\" (no file content/Prefabs/Gone.json)"},
+      {"empty file", "UI/A.json", " \n", "content/UI/A.json: empty"},
       {"nesting itself", "Prefabs/A.json", R"({"children": [{"prefab": "Prefabs/A"}]})",
        "nesting cycle Prefabs/A -> Prefabs/A"},
       {"not JSON", "Scenes/A.json", R"({"name": )", "content/Scenes/A.json: not valid JSON"},
@@ -223,6 +224,29 @@ TEST_F(ResourcesTest, ErrorsNameTheFileAndTheEntry) {
     EXPECT_FALSE(resources_->LoadAll(&error));
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
+}
+
+// What the game may look up in an instance, known without building one: the same names, nesting
+// and order as Instantiate gives in a scene nobody watches.
+TEST_F(ResourcesTest, ObjectPathsAreThoseOfAnInstanceNobodyWatches) {
+  Write("Prefabs/Slot.json", R"({"name": "SlotRoot", "children": [{"name": "Model"}]})");
+  Write("Scenes/Room.json", R"({"children": [
+    {"name": "List", "children": [{"prefab": "Prefabs/Slot", "name": "0"}, {"prefab": "Prefabs/Slot"}]},
+    {"name": "Decor", "drawnOnly": true, "children": [{"name": "Lamp"}]},
+    {"name": "Door"}]})");
+  std::string error;
+  ASSERT_TRUE(resources_->LoadAll(&error)) << error;
+  const std::vector<std::string> expected = {"List", "List/0", "List/0/Model", "List/SlotRoot", "List/SlotRoot/Model",
+                                             "Door"};
+  EXPECT_EQ(resources_->ObjectPaths("Scenes/Room"), expected);
+
+  Scene scene;
+  scene.SetViewerFree(true);
+  GameObject* room = resources_->Instantiate(scene, "Scenes/Room");
+  for (const std::string& path : expected) EXPECT_NE(room->Find(path), nullptr) << path;
+  EXPECT_EQ(room->Find("Decor"), nullptr);
+  EXPECT_TRUE(resources_->ObjectPaths("Scenes/Gone").empty());
+  EXPECT_EQ(resources_->FileOf("Scenes/Gone"), "content/Scenes/Gone.json");
 }
 
 TEST_F(ResourcesTest, CycleThroughSeveralFilesIsReported) {
