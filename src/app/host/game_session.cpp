@@ -24,6 +24,7 @@
 #include "persistence/time_manager.h"
 #include "rewards/check_in_rules.h"
 #include "simulation/game_component_types.h"
+#include "simulation/gym_content.h"
 #include "simulation/gym_scene_manager.h"
 #include "ui/sound_manager.h"
 
@@ -73,7 +74,7 @@ bool LoadContent(const SessionOptions& options, std::unique_ptr<engine::Resource
   *resources = std::make_unique<engine::Resources>(options.contentDir);
   engine::RegisterBuiltinComponentTypes(**resources);
   RegisterGameComponentTypes(**resources);
-  if (!(*resources)->LoadAll(error)) return false;
+  if (!(*resources)->LoadAll(error) || !CheckGymContent(**resources, error)) return false;
   *localization = std::make_unique<engine::Localization>();
   return (*localization)->Load(options.contentDir + "/localization/en.json", error);
 }
