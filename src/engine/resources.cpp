@@ -300,24 +300,44 @@ GameObject* BuildObjects(Scene& scene, const NodeProto& node, GameObject* parent
   return object;
 }
 
-// The same walk as BuildObjects in a scene nobody watches, naming each object by its path.
-void CollectObjectPaths(const NodeProto& node, const std::string& path, std::vector<std::string>* out) {
-  NestingChain chain;
-  const size_t depth = FollowNesting(node, chain);
-  const std::string prefix = path.empty() ? path : path + "/";
-  for (size_t i = depth; i-- > 0;) {
-    for (const NodeProto& child : chain[i]->children) {
-      if (child.drawnOnly) continue;
-      NestingChain childChain;
-      const size_t childDepth = FollowNesting(child, childChain);
-      const std::string* name = &childChain[childDepth - 1]->name;
-      for (size_t j = childDepth - 1; j-- > 0;)
-        if (childChain[j]->hasName) name = &childChain[j]->name;
-      std::string childPath = prefix + *name;
-      out->push_back(childPath);
-      CollectObjectPaths(child, childPath, out);
-    }
+// One object of an instance in a scene nobody watches, seen through the node that makes it: its
+// name and its children in the order BuildObjects adds them.
+class ObjectView {
+ public:
+  explicit ObjectView(const NodeProto& node) : depth_(FollowNesting(node, chain_)) {}
+
+  const std::string& Name() const {
+    const std::string* name = &chain_[depth_ - 1]->name;
+    for (size_t i = depth_ - 1; i-- > 0;)
+      if (chain_[i]->hasName) name = &chain_[i]->name;
+    return *name;
   }
+
+  // Calls visit(child) for each child until it returns true; true when one did.
+  template <class Visit>
+  bool AnyChild(Visit visit) const {
+    for (size_t i = depth_; i-- > 0;)
+      for (const NodeProto& child : chain_[i]->children)
+        if (!child.drawnOnly && visit(child)) return true;
+    return false;
+  }
+
+ private:
+  NestingChain chain_;
+  size_t depth_;
+};
+
+// As GameObject::FindDeep: each child, then its subtree, in order. *path grows by the names on the way.
+bool FindDeepBelow(const NodeProto& node, std::string_view name, std::string* path) {
+  return ObjectView(node).AnyChild([&](const NodeProto& child) {
+    const size_t mark = path->size();
+    const ObjectView view(child);
+    if (mark > 0) path->push_back('/');
+    path->append(view.Name());
+    if (view.Name() == name || FindDeepBelow(child, name, path)) return true;
+    path->resize(mark);
+    return false;
+  });
 }
 
 std::string FolderName(const std::string& root) {
@@ -447,10 +467,32 @@ bool Resources::LoadAll(std::string* error) {
 
 bool Resources::Has(std::string_view path) const { return prefabs_.find(path) != prefabs_.end(); }
 
-std::vector<std::string> Resources::ObjectPaths(std::string_view path) const {
-  std::vector<std::string> paths;
-  if (auto it = prefabs_.find(path); it != prefabs_.end()) CollectObjectPaths(it->second->root, "", &paths);
-  return paths;
+bool Resources::HasObject(std::string_view path, std::string_view childPath) const {
+  auto it = prefabs_.find(path);
+  if (it == prefabs_.end()) return false;
+  // As GameObject::Find: at each step the first child of that name.
+  const NodeProto* current = &it->second->root;
+  while (!childPath.empty()) {
+    const size_t slash = childPath.find('/');
+    const std::string_view step = childPath.substr(0, slash);
+    const NodeProto* next = nullptr;
+    ObjectView(*current).AnyChild([&](const NodeProto& child) {
+      if (ObjectView(child).Name() != step) return false;
+      next = &child;
+      return true;
+    });
+    if (!next) return false;
+    current = next;
+    childPath = slash == std::string_view::npos ? std::string_view{} : childPath.substr(slash + 1);
+  }
+  return true;
+}
+
+std::optional<std::string> Resources::FindObjectDeep(std::string_view path, std::string_view name) const {
+  auto it = prefabs_.find(path);
+  std::string found;
+  if (it == prefabs_.end() || !FindDeepBelow(it->second->root, name, &found)) return std::nullopt;
+  return found;
 }
 
 std::string Resources::FileOf(std::string_view path) const {

@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,11 +73,12 @@ class Resources {
   bool LoadAll(std::string* error);
   bool Has(std::string_view path) const;
   std::vector<std::string> PrefabPaths() const;  // sorted
-  // The object paths below the root ("EquipmentList/3", as GameObject::Find takes them) of an
-  // instance of the prefab, as every scene has them: parts only ever drawn are left out. Parents
-  // come before their children and children in order, so the first path ending in a name is the
-  // object FindDeep finds. Empty when path names no prefab. Reads the loaded prefab; builds nothing.
-  std::vector<std::string> ObjectPaths(std::string_view path) const;
+  // What GameObject::Find(childPath) and FindDeep(name) would find below the root of an instance
+  // of the prefab in a scene nobody watches (parts only ever drawn are not there), known without
+  // building one. HasObject is false and FindObjectDeep empty when path names no prefab; the
+  // latter gives the found object's path below the root ("PathPointRoot", "Street/Road").
+  bool HasObject(std::string_view path, std::string_view childPath) const;
+  std::optional<std::string> FindObjectDeep(std::string_view path, std::string_view name) const;
   // The file a prefab path is read from, as messages name it: "content/Prefabs/Customer/Customer3.json".
   std::string FileOf(std::string_view path) const;
   // A new object tree from the prefab at path, below parent (or a root); its local transform is

@@ -1,7 +1,7 @@
 #include "simulation/gym_content.h"
 
+#include <optional>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "data/const_define.h"
@@ -39,25 +39,21 @@ class Checker {
   // The prefab and the objects the game finds in it by path below its root.
   bool PrefabWithObjects(const std::string& path, const std::vector<std::string>& objects) {
     if (!Prefab(path)) return false;
-    const std::vector<std::string> found = resources_.ObjectPaths(path);
-    const std::unordered_set<std::string_view> paths(found.begin(), found.end());
     for (const std::string& object : objects)
-      if (!paths.contains(object)) return Fail(path, "no object \"" + object + "\" (the gym looks it up)");
+      if (!resources_.HasObject(path, object)) return Fail(path, "no object \"" + object + "\" (the gym looks it up)");
     return true;
   }
 
   bool GymScene() {
     if (!Prefab(kGymScene)) return false;
-    const std::vector<std::string> found = resources_.ObjectPaths(kGymScene);
     std::string markerRoot;
     for (const char* name : kGymSceneRoots) {
-      const std::string* at = FirstNamed(found, name);
+      std::optional<std::string> at = resources_.FindObjectDeep(kGymScene, name);
       if (!at) return Fail(kGymScene, "no object named \"" + std::string(name) + "\" (the gym looks it up)");
       if (std::string_view(name) == "PathPointRoot") markerRoot = *at + "/";
     }
-    const std::unordered_set<std::string_view> paths(found.begin(), found.end());
     auto marker = [&](const std::string& path) {
-      if (paths.contains(markerRoot + path)) return true;
+      if (resources_.HasObject(kGymScene, markerRoot + path)) return true;
       return Fail(kGymScene, "no path point marker \"" + markerRoot + path + "\"");
     };
     for (const char* path : kCommonMarkers)
@@ -73,16 +69,6 @@ class Checker {
   }
 
  private:
-  // What FindDeep finds: the paths come parents first, children in order.
-  static const std::string* FirstNamed(const std::vector<std::string>& paths, std::string_view name) {
-    for (const std::string& path : paths) {
-      const std::string_view p = path;
-      if (p == name || (p.size() > name.size() && p.ends_with(name) && p[p.size() - name.size() - 1] == '/'))
-        return &path;
-    }
-    return nullptr;
-  }
-
   bool Fail(const std::string& path, const std::string& what) {
     if (error_) *error_ = resources_.FileOf(path) + ": " + what;
     return false;

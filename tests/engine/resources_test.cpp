@@ -226,26 +226,40 @@ TEST_F(ResourcesTest, ErrorsNameTheFileAndTheEntry) {
   }
 }
 
-// What the game may look up in an instance, known without building one: the same names, nesting
-// and order as Instantiate gives in a scene nobody watches.
-TEST_F(ResourcesTest, ObjectPathsAreThoseOfAnInstanceNobodyWatches) {
-  Write("Prefabs/Slot.json", R"({"name": "SlotRoot", "children": [{"name": "Model"}]})");
+// What the game may look up in an instance, known without building one: the same answers as
+// Find and FindDeep on an instance in a scene nobody watches.
+TEST_F(ResourcesTest, LooksUpObjectsAsAnInstanceNobodyWatchesWouldHaveThem) {
+  Write("Prefabs/Slot.json", R"({"name": "SlotRoot", "children": [{"name": "Model"}, {"name": "Mark"}]})");
   Write("Scenes/Room.json", R"({"children": [
-    {"name": "List", "children": [{"prefab": "Prefabs/Slot", "name": "0"}, {"prefab": "Prefabs/Slot"}]},
-    {"name": "Decor", "drawnOnly": true, "children": [{"name": "Lamp"}]},
+    {"name": "List", "children": [{"prefab": "Prefabs/Slot", "name": "0", "children": [{"name": "Extra"}]},
+                                  {"prefab": "Prefabs/Slot"}]},
+    {"name": "Decor", "drawnOnly": true, "children": [{"name": "Lamp"}, {"name": "Mark"}]},
+    {"name": "Twin", "children": [{"name": "A"}]}, {"name": "Twin", "children": [{"name": "B"}]},
     {"name": "Door"}]})");
   std::string error;
   ASSERT_TRUE(resources_->LoadAll(&error)) << error;
-  const std::vector<std::string> expected = {"List", "List/0", "List/0/Model", "List/SlotRoot", "List/SlotRoot/Model",
-                                             "Door"};
-  EXPECT_EQ(resources_->ObjectPaths("Scenes/Room"), expected);
-
   Scene scene;
   scene.SetViewerFree(true);
   GameObject* room = resources_->Instantiate(scene, "Scenes/Room");
-  for (const std::string& path : expected) EXPECT_NE(room->Find(path), nullptr) << path;
-  EXPECT_EQ(room->Find("Decor"), nullptr);
-  EXPECT_TRUE(resources_->ObjectPaths("Scenes/Gone").empty());
+  ASSERT_NE(room, nullptr);
+
+  for (const char* path : {"", "List", "List/0", "List/0/Model", "List/0/Extra", "List/SlotRoot/Mark", "List/1",
+                           "Decor", "Decor/Lamp", "Twin/A", "Twin/B", "Door", "Door/", "Nothing"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(resources_->HasObject("Scenes/Room", path), room->Find(path) != nullptr);
+  }
+  for (const char* name : {"Model", "Mark", "Extra", "SlotRoot", "Lamp", "B", "Door", "Nothing"}) {
+    SCOPED_TRACE(name);
+    GameObject* found = room->FindDeep(name);
+    std::optional<std::string> path = resources_->FindObjectDeep("Scenes/Room", name);
+    ASSERT_EQ(path.has_value(), found != nullptr);
+    if (found) {
+      EXPECT_EQ(room->name + "/" + *path, found->Path());
+    }
+  }
+  EXPECT_EQ(resources_->FindObjectDeep("Scenes/Room", "Mark"), "List/0/Mark");  // not the drawn one
+  EXPECT_FALSE(resources_->HasObject("Scenes/Gone", ""));
+  EXPECT_FALSE(resources_->FindObjectDeep("Scenes/Gone", "Door"));
   EXPECT_EQ(resources_->FileOf("Scenes/Gone"), "content/Scenes/Gone.json");
 }
 
