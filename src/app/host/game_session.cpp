@@ -74,9 +74,10 @@ bool LoadContent(const SessionOptions& options, std::unique_ptr<engine::Resource
   *resources = std::make_unique<engine::Resources>(options.contentDir);
   engine::RegisterBuiltinComponentTypes(**resources);
   RegisterGameComponentTypes(**resources);
-  if (!(*resources)->LoadAll(error) || !CheckGymContent(**resources, error)) return false;
+  if (!(*resources)->LoadAll(error)) return false;
   *localization = std::make_unique<engine::Localization>();
-  return (*localization)->Load(options.contentDir + "/localization/en.json", error);
+  return (*localization)->Load(options.contentDir + "/localization/en.json", error) &&
+         CheckGymContent(**resources, error);
 }
 
 // The injected clock or the machine's, moved by the run's offset when it has one.
