@@ -262,8 +262,6 @@ struct PendingComponents {
   const std::vector<ComponentProto>* components;
 };
 
-// Creates the object of `node` and its subtree; a nested prefab is followed down to the plain
-// node that makes the object, and the overrides are applied from the innermost to the outermost.
 // chain[0] is node, chain[depth - 1] the plain node that makes the object; LoadAll bounds the depth.
 using NestingChain = const NodeProto* [kMaxNesting + 1];
 
@@ -273,6 +271,8 @@ size_t FollowNesting(const NodeProto& node, NestingChain& chain) {
   return depth;
 }
 
+// Creates the object of `node` and its subtree; a nested prefab is followed down to the plain
+// node that makes the object, and the overrides are applied from the innermost to the outermost.
 GameObject* BuildObjects(Scene& scene, const NodeProto& node, GameObject* parent,
                          std::vector<PendingComponents>& pending) {
   NestingChain chain;
@@ -430,7 +430,7 @@ bool Resources::LoadAll(std::string* error) {
       return false;
     }
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-      *error = prefab->file + ": empty";  // a truncated copy; the parser's message would not say so
+      *error = prefab->file + ": empty";  // plainer than the parser's syntax error at line 1
       return false;
     }
     json document;
