@@ -8,6 +8,7 @@
 #include "ads/anti_cheating_helper.h"
 #include "economy/world_rules.h"
 #include "engine/localization.h"
+#include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
@@ -15,6 +16,7 @@
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "simulation/customer_controller.h"
+#include "simulation/gym_content.h"
 #include "simulation/gym_scene_manager.h"
 #include "ui/press_pulse.h"
 #include "ui/random_move_on_ui.h"
@@ -134,12 +136,15 @@ void GymSceneManager::ChangeWorld(int32_t pNewWorldIndex) {
   engine::Scene& s = scene();
   engine::PreferencesStore& store = *s.services().prefs;
   const int32_t oldWorld = CurrentWorldIndex;
+  // Checked before anything of the old world is let go: a world that cannot be built leaves the
+  // player where they were, and the save naming the old world.
+  if (std::string why; !CheckWorldContent(*s.services().resources, pNewWorldIndex, &why)) {
+    engine::log::Error("world " + std::to_string(pNewWorldIndex) + " cannot be loaded, staying in world " +
+                       std::to_string(oldWorld) + ": " + why);
+    return;
+  }
   WriteClubPlayTime();
   WriteWorldLeaveStamp(oldWorld);
-  // Straight to the store: the record in memory still holds the old world's values, and saving
-  // it now would write them under the new world's keys.
-  store.SetInt("CurrentWorldIndex", pNewWorldIndex);
-  store.Flush();
 
   StopAlllDoubleEffects();
   engine::GameObject* badge = screen.ADFloatingButton->gameObject();
@@ -162,8 +167,14 @@ void GymSceneManager::ChangeWorld(int32_t pNewWorldIndex) {
   s.Destroy(currentSceneObject);
   currentSceneObject = nullptr;
 
+  // The record loads the world the store names. Straight to the store, not through the record:
+  // the record in memory still holds the old world's values, and saving it now would write them
+  // under the new world's keys. Flushed only once the new world stands, so a start after a
+  // switch that never finished finds the old world.
+  store.SetInt("CurrentWorldIndex", pNewWorldIndex);
   LoadWorld();
   LoadScene();
+  store.Flush();
   StartClubPlayTime();
   if (store.HasKey("OffLineTimeTick" + std::to_string(pNewWorldIndex))) {
     SetCheatInitialCustomers();

@@ -71,6 +71,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPrefabFolders[] = {"Prefabs", "Scenes", "UI"};
 
+bool IsInPrefabFolder(std::string_view path) {
+  for (std::string_view top : kPrefabFolders)
+    if (path.size() > top.size() && path.starts_with(top) && path[top.size()] == '/') return true;
+  return false;
+}
+
 using TypeTable = std::map<std::string, std::shared_ptr<Resources::TypeEntry>, std::less<>>;
 using PrefabTable = std::map<std::string, std::unique_ptr<Resources::Prefab>, std::less<>>;
 
@@ -193,7 +199,7 @@ size_t NestingDepth(const NodeProto& node) {
 // Resolves nested prefab references and rejects nesting cycles.
 class Linker {
  public:
-  explicit Linker(PrefabTable& prefabs) : prefabs_(prefabs) {}
+  Linker(PrefabTable& prefabs, const std::string& folder) : prefabs_(prefabs), folder_(folder) {}
 
   bool Link(std::string* error) {
     for (auto& [path, prefab] : prefabs_)
@@ -220,6 +226,7 @@ class Linker {
       auto it = prefabs_.find(node.prefabRef);
       if (it == prefabs_.end()) {
         *error = owner.file + ": " + node.pointer + "/prefab: no prefab \"" + node.prefabRef + "\"";
+        if (IsInPrefabFolder(node.prefabRef)) *error += " (no file " + folder_ + "/" + node.prefabRef + ".json)";
         return false;
       }
       auto mark = marks_.find(node.prefabRef);
@@ -244,6 +251,7 @@ class Linker {
   }
 
   PrefabTable& prefabs_;
+  const std::string& folder_;  // the content folder's name, as messages give it
   std::map<std::string, Mark> marks_;
   std::vector<std::string> chain_;
 };
@@ -254,14 +262,21 @@ struct PendingComponents {
   const std::vector<ComponentProto>* components;
 };
 
+// chain[0] is node, chain[depth - 1] the plain node that makes the object; LoadAll bounds the depth.
+using NestingChain = const NodeProto* [kMaxNesting + 1];
+
+size_t FollowNesting(const NodeProto& node, NestingChain& chain) {
+  size_t depth = 0;
+  for (const NodeProto* n = &node; n; n = n->nested ? &n->nested->root : nullptr) chain[depth++] = n;
+  return depth;
+}
+
 // Creates the object of `node` and its subtree; a nested prefab is followed down to the plain
 // node that makes the object, and the overrides are applied from the innermost to the outermost.
 GameObject* BuildObjects(Scene& scene, const NodeProto& node, GameObject* parent,
                          std::vector<PendingComponents>& pending) {
-  const NodeProto* chain[kMaxNesting + 1];  // chain[0] is node, chain[depth - 1] the plain one;
-                                            // LoadAll bounds the depth
-  size_t depth = 0;
-  for (const NodeProto* n = &node; n; n = n->nested ? &n->nested->root : nullptr) chain[depth++] = n;
+  NestingChain chain;
+  const size_t depth = FollowNesting(node, chain);
 
   const NodeProto& plain = *chain[depth - 1];
   GameObject* object = scene.CreateObject(plain.name, parent);
@@ -283,6 +298,46 @@ GameObject* BuildObjects(Scene& scene, const NodeProto& node, GameObject* parent
     for (const NodeProto& child : chain[i]->children)
       if (!(child.drawnOnly && scene.viewerFree())) BuildObjects(scene, child, object, pending);
   return object;
+}
+
+// One object of an instance in a scene nobody watches, seen through the node that makes it: its
+// name and its children in the order BuildObjects adds them.
+class ObjectView {
+ public:
+  explicit ObjectView(const NodeProto& node) : depth_(FollowNesting(node, chain_)) {}
+
+  const std::string& Name() const {
+    const std::string* name = &chain_[depth_ - 1]->name;
+    for (size_t i = depth_ - 1; i-- > 0;)
+      if (chain_[i]->hasName) name = &chain_[i]->name;
+    return *name;
+  }
+
+  // Calls visit(child) for each child until it returns true; true when one did.
+  template <class Visit>
+  bool AnyChild(Visit visit) const {
+    for (size_t i = depth_; i-- > 0;)
+      for (const NodeProto& child : chain_[i]->children)
+        if (!child.drawnOnly && visit(child)) return true;
+    return false;
+  }
+
+ private:
+  NestingChain chain_;
+  size_t depth_;
+};
+
+// As GameObject::FindDeep: each child, then its subtree, in order. *path grows by the names on the way.
+bool FindDeepBelow(const NodeProto& node, std::string_view name, std::string* path) {
+  return ObjectView(node).AnyChild([&](const NodeProto& child) {
+    const size_t mark = path->size();
+    const ObjectView view(child);
+    if (mark > 0) path->push_back('/');
+    path->append(view.Name());
+    if (view.Name() == name || FindDeepBelow(child, name, path)) return true;
+    path->resize(mark);
+    return false;
+  });
 }
 
 std::string FolderName(const std::string& root) {
@@ -374,6 +429,10 @@ bool Resources::LoadAll(std::string* error) {
       *error = prefab->file + ": cannot be read";
       return false;
     }
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+      *error = prefab->file + ": empty";  // plainer than the parser's syntax error at line 1
+      return false;
+    }
     json document;
     try {
       document = json::parse(text);
@@ -390,7 +449,7 @@ bool Resources::LoadAll(std::string* error) {
     prefabs.emplace(path, std::move(prefab));
   }
 
-  if (!Linker(prefabs).Link(error)) return false;
+  if (!Linker(prefabs, folder).Link(error)) return false;
 
   // Every entry through its loader once: the loaders check what only they know.
   {
@@ -407,6 +466,38 @@ bool Resources::LoadAll(std::string* error) {
 }
 
 bool Resources::Has(std::string_view path) const { return prefabs_.find(path) != prefabs_.end(); }
+
+bool Resources::HasObject(std::string_view path, std::string_view childPath) const {
+  auto it = prefabs_.find(path);
+  if (it == prefabs_.end()) return false;
+  // As GameObject::Find: at each step the first child of that name.
+  const NodeProto* current = &it->second->root;
+  while (!childPath.empty()) {
+    const size_t slash = childPath.find('/');
+    const std::string_view step = childPath.substr(0, slash);
+    const NodeProto* next = nullptr;
+    ObjectView(*current).AnyChild([&](const NodeProto& child) {
+      if (ObjectView(child).Name() != step) return false;
+      next = &child;
+      return true;
+    });
+    if (!next) return false;
+    current = next;
+    childPath = slash == std::string_view::npos ? std::string_view{} : childPath.substr(slash + 1);
+  }
+  return true;
+}
+
+std::optional<std::string> Resources::FindObjectDeep(std::string_view path, std::string_view name) const {
+  auto it = prefabs_.find(path);
+  std::string found;
+  if (it == prefabs_.end() || !FindDeepBelow(it->second->root, name, &found)) return std::nullopt;
+  return found;
+}
+
+std::string Resources::FileOf(std::string_view path) const {
+  return FolderName(root_) + "/" + std::string(path) + ".json";
+}
 
 std::vector<std::string> Resources::PrefabPaths() const {
   std::vector<std::string> paths;

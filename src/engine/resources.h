@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,14 @@ class Resources {
   bool LoadAll(std::string* error);
   bool Has(std::string_view path) const;
   std::vector<std::string> PrefabPaths() const;  // sorted
+  // What GameObject::Find(childPath) and FindDeep(name) would find below the root of an instance
+  // of the prefab in a scene nobody watches (parts only ever drawn are not there), known without
+  // building one. HasObject is false and FindObjectDeep empty when path names no prefab; the
+  // latter gives the found object's path below the root ("PathPointRoot", "Street/Road").
+  bool HasObject(std::string_view path, std::string_view childPath) const;
+  std::optional<std::string> FindObjectDeep(std::string_view path, std::string_view name) const;
+  // The file a prefab path is read from, as messages name it: "content/Prefabs/Customer/Customer3.json".
+  std::string FileOf(std::string_view path) const;
   // A new object tree from the prefab at path, below parent (or a root); its local transform is
   // the prefab's. nullptr, with an error logged, when the path names no prefab.
   GameObject* Instantiate(Scene& scene, std::string_view path, GameObject* parent = nullptr);

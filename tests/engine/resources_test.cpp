@@ -206,7 +206,8 @@ TEST_F(ResourcesTest, ErrorsNameTheFileAndTheEntry) {
       {"bad loader field", "Prefabs/A.json", R"({"children": [{"name": "Kid", "components": [{"type": "Probe", "tagg": 1}]}]})",
        "content/Prefabs/A.json: /children/0/components/0 (A/Kid, Probe): Probe.tagg: unknown field"},
       {"missing nested prefab", "Prefabs/A.json", R"({"children": [{"prefab": "Prefabs/Gone"}]})",
-       "content/Prefabs/A.json: /children/0/prefab: no prefab \"Prefabs/Gone\""},
+       "content/Prefabs/A.json: /children/0/prefab: no prefab \"Prefabs/Gone\" (no file content/Prefabs/Gone.json)"},
+      {"empty file", "UI/A.json", " \n", "content/UI/A.json: empty"},
       {"nesting itself", "Prefabs/A.json", R"({"children": [{"prefab": "Prefabs/A"}]})",
        "nesting cycle Prefabs/A -> Prefabs/A"},
       {"not JSON", "Scenes/A.json", R"({"name": )", "content/Scenes/A.json: not valid JSON"},
@@ -223,6 +224,43 @@ TEST_F(ResourcesTest, ErrorsNameTheFileAndTheEntry) {
     EXPECT_FALSE(resources_->LoadAll(&error));
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
+}
+
+// What the game may look up in an instance, known without building one: the same answers as
+// Find and FindDeep on an instance in a scene nobody watches.
+TEST_F(ResourcesTest, LooksUpObjectsAsAnInstanceNobodyWatchesWouldHaveThem) {
+  Write("Prefabs/Slot.json", R"({"name": "SlotRoot", "children": [{"name": "Model"}, {"name": "Mark"}]})");
+  Write("Scenes/Room.json", R"({"children": [
+    {"name": "List", "children": [{"prefab": "Prefabs/Slot", "name": "0", "children": [{"name": "Extra"}]},
+                                  {"prefab": "Prefabs/Slot"}]},
+    {"name": "Decor", "drawnOnly": true, "children": [{"name": "Lamp"}, {"name": "Mark"}]},
+    {"name": "Twin", "children": [{"name": "A"}]}, {"name": "Twin", "children": [{"name": "B"}]},
+    {"name": "Door"}]})");
+  std::string error;
+  ASSERT_TRUE(resources_->LoadAll(&error)) << error;
+  Scene scene;
+  scene.SetViewerFree(true);
+  GameObject* room = resources_->Instantiate(scene, "Scenes/Room");
+  ASSERT_NE(room, nullptr);
+
+  for (const char* path : {"", "List", "List/0", "List/0/Model", "List/0/Extra", "List/SlotRoot/Mark", "List/1",
+                           "Decor", "Decor/Lamp", "Twin/A", "Twin/B", "Door", "Door/", "Nothing"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(resources_->HasObject("Scenes/Room", path), room->Find(path) != nullptr);
+  }
+  for (const char* name : {"Model", "Mark", "Extra", "SlotRoot", "Lamp", "B", "Door", "Nothing"}) {
+    SCOPED_TRACE(name);
+    GameObject* found = room->FindDeep(name);
+    std::optional<std::string> path = resources_->FindObjectDeep("Scenes/Room", name);
+    ASSERT_EQ(path.has_value(), found != nullptr);
+    if (found) {
+      EXPECT_EQ(room->name + "/" + *path, found->Path());
+    }
+  }
+  EXPECT_EQ(resources_->FindObjectDeep("Scenes/Room", "Mark"), "List/0/Mark");  // not the drawn one
+  EXPECT_FALSE(resources_->HasObject("Scenes/Gone", ""));
+  EXPECT_FALSE(resources_->FindObjectDeep("Scenes/Gone", "Door"));
+  EXPECT_EQ(resources_->FileOf("Scenes/Gone"), "content/Scenes/Gone.json");
 }
 
 TEST_F(ResourcesTest, CycleThroughSeveralFilesIsReported) {

@@ -24,6 +24,7 @@
 #include "persistence/time_manager.h"
 #include "rewards/check_in_rules.h"
 #include "simulation/game_component_types.h"
+#include "simulation/gym_content.h"
 #include "simulation/gym_scene_manager.h"
 #include "ui/sound_manager.h"
 
@@ -75,7 +76,8 @@ bool LoadContent(const SessionOptions& options, std::unique_ptr<engine::Resource
   RegisterGameComponentTypes(**resources);
   if (!(*resources)->LoadAll(error)) return false;
   *localization = std::make_unique<engine::Localization>();
-  return (*localization)->Load(options.contentDir + "/localization/en.json", error);
+  return (*localization)->Load(options.contentDir + "/localization/en.json", error) &&
+         CheckGymContent(**resources, error);
 }
 
 // The injected clock or the machine's, moved by the run's offset when it has one.
