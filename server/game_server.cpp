@@ -30,6 +30,7 @@ HttpLimits LimitsOf(const ServerConfig& config) {
   limits.readTimeout = std::chrono::milliseconds(config.readTimeoutMs);
   limits.idleTimeout = std::chrono::milliseconds(config.idleTimeoutMs);
   limits.maxConnections = static_cast<size_t>(config.maxConnections);
+  limits.maxConnectionsPerAddress = static_cast<size_t>(config.maxConnectionsPerAddress);
   limits.maxBodyBytes = config.maxBodyBytes;
   // Handlers are short (a parse and one SQLite statement); a few threads keep a reply hook
   // that blocks one of them (the tests' stand-in for a slow server) from holding the others.

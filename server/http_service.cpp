@@ -4,6 +4,8 @@
 
 #include <array>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <utility>  // before Asio: its coroutine header uses std::exchange without including it
 #include <thread>
@@ -21,12 +23,53 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
+namespace {
+
+// Open connections by peer address. An IPv4 client seen through an IPv6 listener counts under its
+// IPv4 address; an IPv6 address counts whole.
+class PeerCounts {
+ public:
+  static asio::ip::address Key(const asio::ip::address& address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+      return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return address;
+  }
+  // Counts one more from the address unless it already holds `limit`.
+  bool TryAdd(const asio::ip::address& address, size_t limit) {
+    std::lock_guard lock(mutex_);
+    size_t& count = counts_[address];
+    if (count >= limit) {
+      if (count == 0) counts_.erase(address);
+      return false;
+    }
+    ++count;
+    return true;
+  }
+  void Remove(const asio::ip::address& address) {
+    std::lock_guard lock(mutex_);
+    const auto it = counts_.find(address);
+    if (it != counts_.end() && --it->second == 0) counts_.erase(it);
+  }
+  size_t Of(const asio::ip::address& address) const {
+    std::lock_guard lock(mutex_);
+    const auto it = counts_.find(address);
+    return it == counts_.end() ? 0 : it->second;
+  }
+
+ private:
+  mutable std::mutex mutex_;  // sessions end on any service thread
+  std::map<asio::ip::address, size_t> counts_;  // no entry for an address with none open
+};
+
+}  // namespace
+
 // Members are destroyed bottom up: the io_context goes before the counters and handlers that
 // the sessions it still holds use as they are destroyed.
 struct HttpService::Impl {
   HttpLimits limits;
   Handlers handlers;
   std::atomic<size_t> open{0};
+  PeerCounts peers;
   asio::io_context io;
   tcp::acceptor acceptor{io};
   asio::steady_timer retryTimer{io};
@@ -92,12 +135,17 @@ void ToHttplib(const http::request<http::string_body>& in, const Endpoints& endp
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  // The endpoints are read once: a kept-alive connection would otherwise ask the kernel twice a request.
-  Session(HttpService::Impl& service, tcp::socket socket)
-      : service_(service), endpoints_(EndpointsOf(socket)), stream_(std::move(socket)) {
+  // The endpoints are read once: a kept-alive connection would otherwise ask the kernel twice a
+  // request. The peer was counted against its address's limit by the acceptor; the session
+  // gives the place back when it ends.
+  Session(HttpService::Impl& service, tcp::socket socket, asio::ip::address peer)
+      : service_(service), peer_(peer), endpoints_(EndpointsOf(socket)), stream_(std::move(socket)) {
     ++service_.open;
   }
-  ~Session() { --service_.open; }
+  ~Session() {
+    service_.peers.Remove(peer_);
+    --service_.open;
+  }
 
   void Begin() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->AwaitRequest(); });
@@ -230,6 +278,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   HttpService::Impl& service_;
+  const asio::ip::address peer_;  // the key of this connection in service_.peers
   const Endpoints endpoints_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
@@ -255,15 +304,29 @@ void HttpService::Impl::Accept() {
       });
       return;
     }
+    error_code gone;  // the peer may have reset the connection while it waited to be accepted
+    const tcp::endpoint remote = socket.remote_endpoint(gone);
+    if (gone) {
+      error_code ignored;
+      socket.close(ignored);
+      return Accept();
+    }
+    const asio::ip::address peer = PeerCounts::Key(remote.address());
+    std::string refusal;
     if (open.load() >= limits.maxConnections) {
-      if (handlers.refused)
-        handlers.refused(RemoteText(socket), "over " + std::to_string(limits.maxConnections) + " open connections");
+      refusal = "over " + std::to_string(limits.maxConnections) + " open connections";
+    } else if (!peers.TryAdd(peer, limits.maxConnectionsPerAddress)) {
+      refusal = "over " + std::to_string(limits.maxConnectionsPerAddress) + " open connections from " +
+                peer.to_string();
+    }
+    if (!refusal.empty()) {
+      if (handlers.refused) handlers.refused(remote.address().to_string() + ":" + std::to_string(remote.port()), refusal);
       error_code ignored;
       socket.close(ignored);
     } else {
       error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);  // replies are one small write each
-      std::make_shared<Session>(*this, std::move(socket))->Begin();
+      std::make_shared<Session>(*this, std::move(socket), peer)->Begin();
     }
     Accept();
   });
@@ -330,3 +393,9 @@ void HttpService::Stop() {
 }
 
 size_t HttpService::openConnections() const { return impl_->open.load(); }
+
+size_t HttpService::openConnectionsFrom(const std::string& address) const {
+  error_code ec;
+  const asio::ip::address ip = asio::ip::make_address(address, ec);
+  return ec ? 0 : impl_->peers.Of(PeerCounts::Key(ip));
+}

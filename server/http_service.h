@@ -20,6 +20,7 @@ struct HttpLimits {
   std::chrono::milliseconds writeTimeout{5000};  // to hand a reply to a reader that does not read
   size_t maxRequestsPerConnection = 10000;       // then the reply says "Connection: close"
   size_t maxConnections = 512;                   // open at once; a newer one is closed at accept
+  size_t maxConnectionsPerAddress = 32;          // open at once from one peer address; the same
   size_t maxBodyBytes = 8192;                    // a longer body goes to the oversized handler
   size_t maxHeaderBytes = 8192;                  // request line and headers together
   int threads = 4;                               // threads that run the handlers and the sockets
@@ -59,6 +60,7 @@ class HttpService {
   void Start();  // serves on the service threads
   void Stop();   // closes the listener and every connection, joins the threads
   size_t openConnections() const;
+  size_t openConnectionsFrom(const std::string& address) const;  // "127.0.0.2"; 0 for a bad text
 
   struct Impl;
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 #include <google/protobuf/stubs/logging.h>
@@ -23,6 +24,16 @@ void ProtobufLogToDebug(google::protobuf::LogLevel, const char*, int, const std:
   engine::log::Debug("protobuf: " + message);
 }
 
+// Exit statuses: 0 a clean stop (or --help, --version), 1 the server could not run (its data
+// folder, its records, its address), 2 the command line or the settings file was refused.
+constexpr int kCannotRun = 1;
+constexpr int kRefused = 2;
+
+int Refuse(const std::string& reason) {
+  std::cerr << "gym-server: " << reason << "\n";
+  return kRefused;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,27 +45,41 @@ int main(int argc, char** argv) {
   std::vector<std::string> allowEvents;
   app.add_option("--config", configFile, "JSON settings file (see docs/server.md); flags override it");
   auto* bind = app.add_option("--bind", flags.bindAddress, "address to listen on")->capture_default_str();
-  auto* port = app.add_option("--port", flags.port, "port to listen on (0: any free port)")->capture_default_str();
+  auto* port = app.add_option("--port", flags.port, "port to listen on (0: any free port)")
+                   ->check(CLI::Range(0, 65535))
+                   ->capture_default_str();
   auto* dataDir = app.add_option("--data-dir", flags.dataDir,
                                  "directory of records.sqlite3 (default: $XDG_DATA_HOME/gym-server, "
                                  "else ~/.local/share/gym-server, made when missing)");
   auto* difficulty = app.add_option("--difficulty", flags.difficulty, "difficulty of login replies (1: simple mode)")
                          ->capture_default_str();
-  auto* difRatio = app.add_option("--dif-ratio", flags.difRatio, "experience damping ratio of login replies")
+  // Read as text: a float option would take "nan" and "inf", and convert 1e40 out of range.
+  std::string difRatioText = "0";
+  auto* difRatio = app.add_option("--dif-ratio", difRatioText, "experience damping ratio of login replies (0 to 100)")
+                       ->type_name("FLOAT")
                        ->capture_default_str();
   auto* allow = app.add_option("--allow-event", allowEvents,
                                "event let through (repeatable; \"*\" all, a trailing \"*\" a prefix); default all");
   bool holdAllEvents = false;
   auto* holdAll = app.add_flag("--hold-all-events", holdAllEvents, "let no event through");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end the parse too, with status 0; CLI11's own codes for the errors
+    // (104, 105, 109, ...) are no business of a script that starts the server.
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+    return Refuse(std::string(e.what()) + " (see --help)");
+  }
+  if (difRatio->count()) {
+    const std::optional<float> ratio = ParseDifRatio(difRatioText);
+    if (!ratio) return Refuse("--dif-ratio " + difRatioText + ": " + DifRatioRangeText());
+    flags.difRatio = *ratio;
+  }
 
   ServerConfig config = defaults;
   if (!configFile.empty()) {
     std::string error;
-    if (!LoadServerConfigFile(configFile, config, &error)) {
-      std::cerr << "gym-server: " << error << "\n";
-      return 2;
-    }
+    if (!LoadServerConfigFile(configFile, config, &error)) return Refuse(error);
   }
   if (bind->count()) config.bindAddress = flags.bindAddress;
   if (port->count()) config.port = flags.port;
@@ -63,6 +88,7 @@ int main(int argc, char** argv) {
   if (difRatio->count()) config.difRatio = flags.difRatio;
   if (allow->count()) config.allowedEvents = allowEvents;
   if (holdAll->count()) config.allowedEvents.clear();
+  if (std::string error; !ValidateServerConfig(config, &error)) return Refuse(error);
   // The default folder is the server's own to create; one that was asked for must exist.
   if (config.dataDir == defaults.dataDir) {
     std::error_code ignored;
@@ -88,7 +114,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!server.Start(&error)) {
     std::cerr << "gym-server: " << error << "\n";
-    return 1;
+    return kCannotRun;
   }
   int received = 0;
   sigwait(&signals, &received);

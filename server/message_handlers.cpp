@@ -1,6 +1,7 @@
 #include "server/message_handlers.h"
 
 #include <charconv>
+#include <initializer_list>
 #include <future>
 #include <optional>
 
@@ -25,6 +26,14 @@ const std::string* FormValue(const httplib::Params& form, const std::string& key
 }
 
 MessageReply Refuse(std::string reason) { return {false, {}, std::move(reason)}; }
+
+// The first of the named texts that is longer than the records keep, as the refusal's reason.
+std::optional<std::string> OverlongText(std::initializer_list<std::pair<const char*, const std::string*>> texts) {
+  for (const auto& [name, text] : texts)
+    if (text->size() > ServerRecords::kMaxTextBytes)
+      return std::string(name) + " is over " + std::to_string(ServerRecords::kMaxTextBytes) + " bytes";
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -64,12 +73,16 @@ void AnswerMessageFormLater(const httplib::Params& form, const ServerConfig& con
   std::optional<Bytes> bytes = envelope->empty() ? Bytes{} : OpenEnvelope(*envelope, config.messageKey);
   if (!bytes) return done(Refuse("messageData is not a message envelope"));
 
+  static const std::string kNoPlayer;
   const std::string* playerId = FormValue(form, "playerID");
+  if (!playerId) playerId = &kNoPlayer;
   if (login) {
     protobuf::Login request;
     if (!ParseMessage(*bytes, request)) return done(Refuse("messageData is not a Login message"));
-    ServerRecords::Login record{request.clientid(), request.appid(), request.version(),
-                                playerId ? *playerId : std::string()};
+    if (auto overlong = OverlongText({{"clientId", &request.clientid()}, {"appId", &request.appid()},
+                                      {"version", &request.version()}, {"playerID", playerId}}))
+      return done(Refuse(*overlong));
+    ServerRecords::Login record{request.clientid(), request.appid(), request.version(), *playerId};
     return records.RecordLoginLater(
         std::move(record), std::move(nowText),
         [&config, done = std::move(done)](std::optional<std::string> installTime) {
@@ -78,6 +91,8 @@ void AnswerMessageFormLater(const httplib::Params& form, const ServerConfig& con
   }
   protobuf::SendEvent request;
   if (!ParseMessage(*bytes, request)) return done(Refuse("messageData is not a SendEvent message"));
+  if (auto overlong = OverlongText({{"clientId", &request.clientid()}, {"eventName", &request.eventname()}}))
+    return done(Refuse(*overlong));
   const bool allowed = IsEventAllowed(config, request.eventname());
   // The reply does not depend on the journal: a failed write is logged by the records.
   records.RecordEventLater(request.clientid(), request.eventname(), allowed, std::move(nowText),

@@ -1,11 +1,17 @@
 #include "server/server_config.h"
 
+#include <boost/asio/ip/address.hpp>
+
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "net/login_reply.h"
 #include "net/text_encoding.h"
 
 namespace {
@@ -15,20 +21,99 @@ bool Fail(std::string* error, const std::string& text) {
   return false;
 }
 
+// A whole-number setting and the range it must lie in. Reading the file and validating a
+// finished configuration both go by this table, so a value has one range wherever it is set.
+struct WholeSetting {
+  const char* key;
+  int64_t low, high;
+  int64_t (*get)(const ServerConfig&);
+  void (*set)(ServerConfig&, int64_t);
+};
+
 constexpr int64_t kMaxTimeoutMs = 3'600'000;
 constexpr int64_t kMaxConnections = 100'000;
 constexpr int64_t kMaxRows = 1'000'000'000;
+// The parser holds a whole body per connection: past this, a few hundred clients could take
+// gigabytes. The game's requests are a few hundred bytes.
+constexpr int64_t kMaxBodyBytes = 1 << 20;
 
-bool IsIntIn(const nlohmann::json& value, int64_t low, int64_t high) {
-  return value.is_number_integer() && value.get<int64_t>() >= low && value.get<int64_t>() <= high;
+constexpr WholeSetting kWholeSettings[] = {
+    {"port", 0, 65535, [](const ServerConfig& c) -> int64_t { return c.port; },
+     [](ServerConfig& c, int64_t v) { c.port = static_cast<int>(v); }},
+    {"difficulty", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+     [](const ServerConfig& c) -> int64_t { return c.difficulty; },
+     [](ServerConfig& c, int64_t v) { c.difficulty = static_cast<int32_t>(v); }},
+    {"max_body_bytes", 256, kMaxBodyBytes, [](const ServerConfig& c) { return static_cast<int64_t>(c.maxBodyBytes); },
+     [](ServerConfig& c, int64_t v) { c.maxBodyBytes = static_cast<size_t>(v); }},
+    {"read_timeout_ms", 1, kMaxTimeoutMs, [](const ServerConfig& c) -> int64_t { return c.readTimeoutMs; },
+     [](ServerConfig& c, int64_t v) { c.readTimeoutMs = static_cast<int>(v); }},
+    {"idle_timeout_ms", 1, kMaxTimeoutMs, [](const ServerConfig& c) -> int64_t { return c.idleTimeoutMs; },
+     [](ServerConfig& c, int64_t v) { c.idleTimeoutMs = static_cast<int>(v); }},
+    {"max_connections", 1, kMaxConnections, [](const ServerConfig& c) -> int64_t { return c.maxConnections; },
+     [](ServerConfig& c, int64_t v) { c.maxConnections = static_cast<int>(v); }},
+    {"max_connections_per_address", 1, kMaxConnections,
+     [](const ServerConfig& c) -> int64_t { return c.maxConnectionsPerAddress; },
+     [](ServerConfig& c, int64_t v) { c.maxConnectionsPerAddress = static_cast<int>(v); }},
+    {"max_clients", 1, kMaxRows, [](const ServerConfig& c) { return c.maxClients; },
+     [](ServerConfig& c, int64_t v) { c.maxClients = v; }},
+    {"max_events", 1, kMaxRows, [](const ServerConfig& c) { return c.maxEvents; },
+     [](ServerConfig& c, int64_t v) { c.maxEvents = v; }},
+};
+
+const WholeSetting* FindWholeSetting(const std::string& key) {
+  for (const WholeSetting& setting : kWholeSettings)
+    if (key == setting.key) return &setting;
+  return nullptr;
 }
 
-bool IsIntKey(const std::string& key) {
-  return key == "read_timeout_ms" || key == "idle_timeout_ms" || key == "max_connections" || key == "max_clients" ||
-         key == "max_events";
+std::string RangeText(const WholeSetting& setting) {
+  return std::to_string(setting.low) + " to " + std::to_string(setting.high);
+}
+
+// The range is checked on the JSON number itself: get<int>() of 4294975376 would wrap to 8080.
+bool ReadWhole(const nlohmann::json& value, const WholeSetting& setting, int64_t* whole) {
+  if (value.is_number_unsigned()) {
+    const uint64_t number = value.get<uint64_t>();
+    if (number > static_cast<uint64_t>(setting.high)) return false;  // every high is positive
+    *whole = static_cast<int64_t>(number);
+  } else if (value.is_number_integer()) {
+    *whole = value.get<int64_t>();
+  } else {
+    return false;
+  }
+  return *whole >= setting.low && *whole <= setting.high;
+}
+
+// Checked in double before it becomes a float: converting an out-of-range double is undefined.
+bool IsUsableDifRatioValue(double value) {
+  return std::isfinite(value) && value >= 0.0 && value <= kMaxDifRatio && IsUsableDifRatio(static_cast<float>(value));
+}
+
+// What is wrong with a text setting, or empty.
+std::string BindProblem(const std::string& address) {
+  boost::system::error_code notAnAddress;
+  boost::asio::ip::make_address(address, notAnAddress);
+  return notAnAddress ? "\"" + address + "\" is not an IP address" : std::string();
+}
+
+std::string MessageKeyProblem(const std::string& key) {
+  return key.empty() || !IsAscii(key) ? "must be a non-empty ASCII text" : std::string();
 }
 
 }  // namespace
+
+const std::string& DifRatioRangeText() {
+  static const std::string text = "must be a number from 0 to " + std::to_string(static_cast<int>(kMaxDifRatio));
+  return text;
+}
+
+std::optional<float> ParseDifRatio(const std::string& text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || stop != end || text.empty() || !IsUsableDifRatioValue(value)) return std::nullopt;
+  return static_cast<float>(value);
+}
 
 std::string DefaultServerDataDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -47,41 +132,32 @@ bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::st
   if (!json.is_object()) return Fail(error, path + ": not a JSON object");
   for (const auto& [key, value] : json.items()) {
     const std::string where = path + ": key \"" + key + "\"";
-    if (key == "bind" && value.is_string()) {
+    if (const WholeSetting* setting = FindWholeSetting(key)) {
+      int64_t whole = 0;
+      if (!ReadWhole(value, *setting, &whole))
+        return Fail(error, where + ": must be a whole number from " + RangeText(*setting));
+      setting->set(config, whole);
+    } else if (key == "dif_ratio") {
+      if (!value.is_number() || !IsUsableDifRatioValue(value.get<double>()))
+        return Fail(error, where + ": " + DifRatioRangeText());
+      config.difRatio = static_cast<float>(value.get<double>());
+    } else if (key == "bind" && value.is_string()) {
       config.bindAddress = value.get<std::string>();
-    } else if (key == "port" && value.is_number_integer()) {
-      config.port = value.get<int>();
+      if (const std::string problem = BindProblem(config.bindAddress); !problem.empty())
+        return Fail(error, where + ": " + problem);
     } else if (key == "data_dir" && value.is_string()) {
       config.dataDir = value.get<std::string>();
     } else if (key == "message_key" && value.is_string()) {
       config.messageKey = value.get<std::string>();
-    } else if (key == "difficulty" && value.is_number_integer()) {
-      config.difficulty = value.get<int32_t>();
-    } else if (key == "dif_ratio" && value.is_number()) {
-      config.difRatio = value.get<float>();
-    } else if (key == "max_body_bytes" && value.is_number_unsigned()) {
-      config.maxBodyBytes = value.get<size_t>();
-    } else if (key == "read_timeout_ms" && IsIntIn(value, 1, kMaxTimeoutMs)) {
-      config.readTimeoutMs = value.get<int>();
-    } else if (key == "idle_timeout_ms" && IsIntIn(value, 1, kMaxTimeoutMs)) {
-      config.idleTimeoutMs = value.get<int>();
-    } else if (key == "max_connections" && IsIntIn(value, 1, kMaxConnections)) {
-      config.maxConnections = value.get<int>();
-    } else if (key == "max_clients" && IsIntIn(value, 1, kMaxRows)) {
-      config.maxClients = value.get<int64_t>();
-    } else if (key == "max_events" && IsIntIn(value, 1, kMaxRows)) {
-      config.maxEvents = value.get<int64_t>();
+      if (const std::string problem = MessageKeyProblem(config.messageKey); !problem.empty())
+        return Fail(error, where + ": " + problem);
     } else if (key == "allowed_events" && value.is_array()) {
       config.allowedEvents.clear();
       for (const auto& name : value) {
         if (!name.is_string()) return Fail(error, where + ": every entry must be a text");
         config.allowedEvents.push_back(name.get<std::string>());
       }
-    } else if (IsIntKey(key)) {
-      return Fail(error, where + ": must be a whole number within its range (see docs/server.md)");
-    } else if (key == "bind" || key == "port" || key == "data_dir" || key == "message_key" ||
-               key == "difficulty" || key == "dif_ratio" || key == "max_body_bytes" ||
-               key == "allowed_events") {
+    } else if (key == "bind" || key == "data_dir" || key == "message_key" || key == "allowed_events") {
       return Fail(error, where + ": wrong type of value");
     } else {
       return Fail(error, where + ": unknown setting");
@@ -91,18 +167,15 @@ bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::st
 }
 
 bool ValidateServerConfig(const ServerConfig& config, std::string* error) {
-  if (config.messageKey.empty() || !IsAscii(config.messageKey))
-    return Fail(error, "message_key: must be a non-empty ASCII text");
-  if (config.port < 0 || config.port > 65535) return Fail(error, "port: must be 0 to 65535");
-  if (config.maxBodyBytes < 256) return Fail(error, "max_body_bytes: must be at least 256");
-  if (config.readTimeoutMs < 1 || config.readTimeoutMs > kMaxTimeoutMs)
-    return Fail(error, "read_timeout_ms: must be 1 to 3600000");
-  if (config.idleTimeoutMs < 1 || config.idleTimeoutMs > kMaxTimeoutMs)
-    return Fail(error, "idle_timeout_ms: must be 1 to 3600000");
-  if (config.maxConnections < 1 || config.maxConnections > kMaxConnections)
-    return Fail(error, "max_connections: must be 1 to 100000");
-  if (config.maxClients < 1 || config.maxClients > kMaxRows) return Fail(error, "max_clients: must be 1 to 1000000000");
-  if (config.maxEvents < 1 || config.maxEvents > kMaxRows) return Fail(error, "max_events: must be 1 to 1000000000");
+  if (const std::string problem = MessageKeyProblem(config.messageKey); !problem.empty())
+    return Fail(error, "message_key: " + problem);
+  if (const std::string problem = BindProblem(config.bindAddress); !problem.empty())
+    return Fail(error, "bind: " + problem);
+  for (const WholeSetting& setting : kWholeSettings) {
+    const int64_t value = setting.get(config);
+    if (value < setting.low || value > setting.high)
+      return Fail(error, std::string(setting.key) + ": must be " + RangeText(setting));
+  }
   return true;
 }
 

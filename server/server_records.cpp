@@ -252,6 +252,8 @@ void ServerRecords::Enqueue(Write write) {
 }
 
 void ServerRecords::RecordLoginLater(Login login, std::string nowText, LoginDone done) {
+  for (const std::string* text : {&login.clientId, &login.appId, &login.version, &login.playerId, &nowText})
+    if (text->size() > kMaxTextBytes) return done(std::nullopt);
   Write write;
   write.login = std::move(login);
   write.nowText = std::move(nowText);
@@ -261,6 +263,8 @@ void ServerRecords::RecordLoginLater(Login login, std::string nowText, LoginDone
 
 void ServerRecords::RecordEventLater(std::string clientId, std::string eventName, bool allowed, std::string nowText,
                                      EventDone done) {
+  for (const std::string* text : {&clientId, &eventName, &nowText})
+    if (text->size() > kMaxTextBytes) return done(false);
   Write write;
   write.isEvent = true;
   write.login.clientId = std::move(clientId);

@@ -11,6 +11,7 @@
 // database by a thread of its own, so a checkpoint's flush to disk never holds up a commit.
 // Safe to call from any thread.
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -25,6 +26,11 @@ struct sqlite3_stmt;
 
 class ServerRecords {
  public:
+  // The longest text a row keeps (an id, the app, the version, the player, an event name): with
+  // the row caps it bounds the file (docs/server.md gives the size at the caps). A write with a
+  // longer text fails; the message handlers refuse such a request before it gets here.
+  static constexpr size_t kMaxTextBytes = 64;
+
   struct Limits {
     int64_t maxClients = 1'000'000;
     int64_t maxEvents = 1'000'000;
@@ -42,13 +48,16 @@ class ServerRecords {
     std::string playerId;
   };
   // The install time kept for the client: nowText when it is seen for the first time, else
-  // the text stored then; none when the database fails. Counts the login.
+  // the text stored then; none when the database fails or a text is over kMaxTextBytes.
+  // Counts the login.
   using LoginDone = std::function<void(std::optional<std::string> installTime)>;
-  // Queues the login; done runs on the writer thread once it is committed (keep it short).
+  // Queues the login; done runs on the writer thread once it is committed (keep it short), or
+  // at once on the caller's for a text over kMaxTextBytes.
   void RecordLoginLater(Login login, std::string nowText, LoginDone done);
   std::optional<std::string> RecordLogin(const Login& login, const std::string& nowText);  // waits
 
-  // Appends the event and the verdict to the journal; false when the database fails.
+  // Appends the event and the verdict to the journal; false when the database fails or a text
+  // is over kMaxTextBytes (then done runs at once, on the caller's thread).
   using EventDone = std::function<void(bool recorded)>;
   void RecordEventLater(std::string clientId, std::string eventName, bool allowed, std::string nowText,
                         EventDone done);

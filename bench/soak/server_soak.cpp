@@ -3,7 +3,9 @@
 // clients log in for a fixed time, each opening a new connection for every login or (with
 // --keep-alive) keeping one connection for as long as the server does, and counts every
 // failure by kind (refused, reset, timed out, wrong status) and the latency percentiles of the
-// answered ones. Only ever talks to 127.0.0.1.
+// answered ones. Only ever talks to 127.0.0.1, each client and each held connection from a
+// loopback address of its own (127.0.1.1, 127.0.1.2, ...), as many players would, so that the
+// server's limit of connections per address does not apply to the load as a whole.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -36,8 +38,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-int Connect(int port) {
+// The loopback address of the nth client: 127.0.1.1 onwards, never 127.0.0.1.
+in_addr_t SourceAddress(int n) {
+  const auto third = static_cast<in_addr_t>(1 + n / 250), fourth = static_cast<in_addr_t>(1 + n % 250);
+  return htonl((127u << 24) | (third << 8) | fourth);
+}
+
+int Connect(int port, in_addr_t source) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = source;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
@@ -74,12 +91,13 @@ bool HeaderSays(const std::string& head, const std::string& nameColon, const std
 // server closes the old one (it says so after some requests) or the previous one failed.
 class KeptAliveClient {
  public:
-  KeptAliveClient(int port, std::string request) : port_(port), request_(std::move(request)) {}
+  KeptAliveClient(int port, in_addr_t source, std::string request)
+      : port_(port), source_(source), request_(std::move(request)) {}
   ~KeptAliveClient() { Disconnect(); }
 
   // One login; empty when it got a 200.
   std::string Login() {
-    if (fd_ < 0 && (fd_ = Connect(port_)) < 0) return std::string("connect: ") + std::strerror(errno);
+    if (fd_ < 0 && (fd_ = Connect(port_, source_)) < 0) return std::string("connect: ") + std::strerror(errno);
     if (send(fd_, request_.data(), request_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request_.size()))
       return Fail(std::string("send: ") + std::strerror(errno));
     const auto end = Clock::now() + 5s;
@@ -119,6 +137,7 @@ class KeptAliveClient {
   }
 
   int port_;
+  in_addr_t source_;
   std::string request_;
   int fd_ = -1;
   std::string reply_;  // bytes received and not yet taken as a reply
@@ -134,8 +153,8 @@ float Percentile(const std::vector<float>& sorted, double share) {
 }
 
 // One login on a connection of its own; empty when it got a 200 and a clean close.
-std::string LoginOnce(int port, const std::string& request) {
-  const int fd = Connect(port);
+std::string LoginOnce(int port, in_addr_t source, const std::string& request) {
+  const int fd = Connect(port, source);
   if (fd < 0) return std::string("connect: ") + std::strerror(errno);
   std::string outcome;
   if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
@@ -198,7 +217,7 @@ int main(int argc, char** argv) {
 
   std::vector<int> held;
   for (int i = 0; i < halfOpen; ++i) {
-    const int fd = Connect(port);
+    const int fd = Connect(port, SourceAddress(i));
     if (fd < 0) {
       std::cerr << "server_soak: cannot connect to 127.0.0.1:" << port << ": " << std::strerror(errno) << "\n";
       return 2;
@@ -213,7 +232,7 @@ int main(int argc, char** argv) {
   const std::string probe = LoginRequest(key, "soak-probe");
   for (int i = 0; i < 20; ++i) {
     const auto start = Clock::now();
-    const std::string outcome = LoginOnce(port, probe);
+    const std::string outcome = LoginOnce(port, SourceAddress(halfOpen), probe);
     latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     if (!outcome.empty()) std::cout << "probe login failed: " << outcome << "\n";
   }
@@ -231,11 +250,12 @@ int main(int argc, char** argv) {
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
       const std::string id = "soak-" + std::to_string(c);
-      KeptAliveClient kept(port, LoginRequest(key, id, true));
+      const in_addr_t source = SourceAddress(halfOpen + 1 + c);
+      KeptAliveClient kept(port, source, LoginRequest(key, id, true));
       const std::string request = LoginRequest(key, id);
       std::vector<float>& mine = latencyOf[static_cast<size_t>(c)];
       for (auto start = Clock::now(); start < end; start = Clock::now()) {
-        const std::string outcome = keepAlive ? kept.Login() : LoginOnce(port, request);
+        const std::string outcome = keepAlive ? kept.Login() : LoginOnce(port, source, request);
         if (outcome.empty()) {
           mine.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
           continue;

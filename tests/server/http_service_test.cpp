@@ -1,5 +1,5 @@
 // The transport under clients that misbehave: half-sent requests, idle connections, a flood of
-// one-shot connections, more connections than it will hold.
+// one-shot connections, more connections than it will hold, in all or from one address.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -150,6 +150,25 @@ TEST_F(HttpServiceTest, ConnectionsPastTheLimitAreRefusedAndTheSlotsComeBack) {
   EXPECT_EQ(refusals.front(), "over 4 open connections");
 }
 
+TEST_F(HttpServiceTest, OneAddressPastItsShareIsRefusedWhileOthersAreServed) {
+  HttpLimits limits;
+  limits.maxConnectionsPerAddress = 3;
+  Start(limits);
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawConnection>(port, "127.0.0.2"));
+  for (int i = 0; i < 200 && service->openConnectionsFrom("127.0.0.2") < 3; ++i) std::this_thread::sleep_for(5ms);
+  RawConnection extra(port, "127.0.0.2");
+  EXPECT_TRUE(extra.ClosedWithin(5s));
+  EXPECT_EQ(server_test::FetchOnce(port, "/other", 5s, "127.0.0.3"), "");
+  for (const auto& connection : held) EXPECT_FALSE(connection->ClosedWithin(20ms));
+  held.clear();  // the address's places come back as its connections end
+  for (int i = 0; i < 200 && service->openConnectionsFrom("127.0.0.2") > 0; ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(server_test::FetchOnce(port, "/again", 5s, "127.0.0.2"), "");
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(refusals.size(), 1u);
+  EXPECT_EQ(refusals.front(), "over 3 open connections from 127.0.0.2");
+}
+
 // The short form of bench's connection soak (scripts/server_soak.sh): many clients, each
 // opening a new connection for every request, see no refusal and no reset.
 TEST_F(HttpServiceTest, ManyClientsOpeningAConnectionPerRequestSeeNoResets) {
@@ -160,9 +179,9 @@ TEST_F(HttpServiceTest, ManyClientsOpeningAConnectionPerRequestSeeNoResets) {
   std::map<std::string, int> failures;
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {
-    clients.emplace_back([&] {
+    clients.emplace_back([&, from = server_test::LoopbackAddress(c)] {
       for (int i = 0; i < kRequestsEach; ++i) {
-        const std::string outcome = server_test::FetchOnce(port, "/churn", 5s);
+        const std::string outcome = server_test::FetchOnce(port, "/churn", 5s, from.c_str());
         if (outcome.empty()) continue;
         std::lock_guard lock(failuresMutex);
         ++failures[outcome];

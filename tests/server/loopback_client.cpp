@@ -12,11 +12,22 @@
 
 namespace server_test {
 
-RawConnection::RawConnection(int port) {
+RawConnection::RawConnection(int port, const char* from) {
   fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) {
     lastError_ = errno;
     return;
+  }
+  if (from) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    if (inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
+        bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+      lastError_ = errno ? errno : EINVAL;
+      close(fd_);
+      fd_ = -1;
+      return;
+    }
   }
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -94,8 +105,12 @@ std::string OneShotGet(const std::string& path) {
   return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 }
 
-std::string FetchOnce(int port, const std::string& path, std::chrono::milliseconds wait) {
-  RawConnection connection(port);
+std::string LoopbackAddress(int n) {
+  return "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(1 + n % 250);
+}
+
+std::string FetchOnce(int port, const std::string& path, std::chrono::milliseconds wait, const char* from) {
+  RawConnection connection(port, from);
   if (!connection.ok()) return std::string("connect: ") + std::strerror(connection.lastError());
   if (!connection.Send(OneShotGet(path))) return std::string("send: ") + std::strerror(connection.lastError());
   const bool closed = connection.ClosedWithin(wait);

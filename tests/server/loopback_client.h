@@ -1,7 +1,8 @@
 #pragma once
 // Raw TCP clients of a server on 127.0.0.1, for the clients the HTTP libraries will not play:
 // one that stops half way through a request, one that never reads, one that opens a new
-// connection for every request. Every wait is bounded.
+// connection for every request, many clients each from an address of its own (the whole of
+// 127.0.0.0/8 is loopback). Every wait is bounded.
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -10,7 +11,8 @@ namespace server_test {
 
 class RawConnection {
  public:
-  explicit RawConnection(int port);  // connects at once; ok() tells whether it could
+  // Connects at once, from the given loopback address (else 127.0.0.1); ok() tells whether it could.
+  explicit RawConnection(int port, const char* from = nullptr);
   ~RawConnection();
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
@@ -38,6 +40,9 @@ std::string OneShotGet(const std::string& path);
 
 // Outcome of one request on a fresh connection: empty when it got a 200 reply and a clean
 // close, else what went wrong ("connect: Connection reset by peer", "status: HTTP/1.1 503").
-std::string FetchOnce(int port, const std::string& path, std::chrono::milliseconds wait);
+std::string FetchOnce(int port, const std::string& path, std::chrono::milliseconds wait, const char* from = nullptr);
+
+// "127.0.1.<n % 250 + 1>" and so on: a loopback address for the nth of many clients, never 127.0.0.1.
+std::string LoopbackAddress(int n);
 
 }  // namespace server_test

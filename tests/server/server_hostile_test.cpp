@@ -1,10 +1,12 @@
-// The reference server under hostile clients: slow ones that hold connections half sent, a
-// flood of bad requests, request text made to forge log lines, a second server on its port.
+// The reference server under hostile clients: slow ones that hold connections half sent, one
+// address that opens more sockets than the pool holds, a flood of bad requests, request text
+// made to forge log lines, a second server on its port.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -69,8 +71,8 @@ TEST_F(HostileClientTest, FiftyHalfSentConnectionsDoNotDelayALogin) {
       "",
   };
   std::vector<std::unique_ptr<RawConnection>> slow;
-  for (int i = 0; i < 50; ++i) {
-    slow.push_back(std::make_unique<RawConnection>(server->port()));
+  for (int i = 0; i < 50; ++i) {  // fifty clients, each from an address of its own
+    slow.push_back(std::make_unique<RawConnection>(server->port(), server_test::LoopbackAddress(i).c_str()));
     ASSERT_TRUE(slow.back()->ok());
     const std::string& half = halves[static_cast<size_t>(i) % halves.size()];
     if (!half.empty()) {
@@ -89,6 +91,52 @@ TEST_F(HostileClientTest, FiftyHalfSentConnectionsDoNotDelayALogin) {
   for (const auto& connection : slow) {
     EXPECT_FALSE(connection->ClosedWithin(0ms));  // all still held
   }
+}
+
+// One address holding idle sockets cannot take the pool from the others: past its share its
+// connections are closed as they are accepted, with a few log lines and a count.
+TEST_F(HostileClientTest, OneAddressCannotTakeTheWholeConnectionPool) {
+  ServerConfig config;  // the default limits: 512 connections, 32 from one address
+  config.readTimeoutMs = 60'000;  // the hog's connections stay for the whole test
+  config.idleTimeoutMs = 60'000;
+  Start(config);
+  engine::log::Recorder log;
+  constexpr int kHogSockets = 600;  // more than the whole pool
+  std::vector<std::unique_ptr<RawConnection>> hog;
+  for (int i = 0; i < kHogSockets; ++i) {
+    hog.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.2"));
+    ASSERT_TRUE(hog.back()->ok()) << i << ": " << std::strerror(hog.back()->lastError());
+  }
+
+  int logins = 0;
+  for (int i = 0; i < 40; ++i) {  // each on a connection of its own, from 127.0.0.1
+    httplib::Client client("127.0.0.1", server->port());
+    auto res = client.Post("/api/sendMessage", LoginForm("other-" + std::to_string(i)));
+    if (res && res->status == 200) ++logins;
+  }
+  EXPECT_EQ(logins, 40);
+
+  // The excess is closed by the server; the hog's share stays open.
+  const int share = config.maxConnectionsPerAddress;
+  std::vector<RawConnection*> open;
+  for (const auto& connection : hog) open.push_back(connection.get());
+  const auto deadline = steady_clock::now() + 10s;
+  while (open.size() > static_cast<size_t>(share) && steady_clock::now() < deadline) {
+    std::erase_if(open, [](RawConnection* connection) { return connection->ClosedWithin(1ms); });
+  }
+  EXPECT_EQ(open.size(), static_cast<size_t>(share));
+  for (RawConnection* connection : open) EXPECT_FALSE(connection->ClosedWithin(20ms));
+
+  server->Stop();  // ends the log's window: the count is written
+  int refusalLines = 0;
+  for (const engine::log::Record& record : log.records())
+    if (record.text.find("refused a connection from 127.0.0.2:") != std::string::npos) {
+      ++refusalLines;
+      EXPECT_NE(record.text.find(": over 32 open connections from 127.0.0.2"), std::string::npos) << record.text;
+    }
+  EXPECT_GE(refusalLines, 1);
+  EXPECT_LE(refusalLines, 40);  // two windows' worth at most
+  EXPECT_TRUE(log.Contains("more rejected requests in 10 s were not logged one by one"));
 }
 
 TEST_F(HostileClientTest, RequestTextCannotForgeLogLines) {

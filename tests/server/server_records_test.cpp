@@ -71,6 +71,26 @@ TEST_F(RecordsTest, TheJournalKeepsTheNewestEvents) {
   sqlite3_close(db);
 }
 
+// Rows are capped in bytes as well as in number: no text longer than kMaxTextBytes is kept.
+TEST_F(RecordsTest, TextsOverTheLimitAreNotKept) {
+  auto records = Open({100, 100});
+  const std::string longest(ServerRecords::kMaxTextBytes, 'x');
+  const std::string over = longest + "x";
+  struct Case {
+    ServerRecords::Login login;
+    bool kept;
+  };
+  for (const Case& c : {Case{{longest, longest, longest, longest}, true}, Case{{over, "", "", ""}, false},
+                        Case{{"a", over, "", ""}, false}, Case{{"b", "", over, ""}, false},
+                        Case{{"c", "", "", over}, false}})
+    EXPECT_EQ(records->RecordLogin(c.login, At(1)).has_value(), c.kept) << c.login.clientId.size();
+  EXPECT_EQ(records->ClientCount(), 1);
+  EXPECT_TRUE(records->RecordEvent(longest, longest, true, At(2)));
+  EXPECT_FALSE(records->RecordEvent(over, "e", true, At(2)));
+  EXPECT_FALSE(records->RecordEvent("device", over, true, At(2)));
+  EXPECT_EQ(records->EventCount(), 1);
+}
+
 // Writes from many threads at once land in shared groups: every login is counted once, each
 // client keeps the install time of its first login, and the caps hold at the end of each group.
 TEST_F(RecordsTest, WritesFromManyThreadsAreEachCountedAndTheCapsHold) {

@@ -165,6 +165,19 @@ TEST_F(ServerTest, EveryBadRequestGetsA400AndALogLine) {
   std::string lower = login;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::string garbage = CryptoBase::Instance().rc4_crypt(kKey, Base64Encode(Bytes{0x0A, 0x7F}));
+  // Texts the records would keep, one byte longer than they keep.
+  const std::string overlong(ServerRecords::kMaxTextBytes + 1, 'x');
+  auto loginWith = [&](std::string* (protobuf::Login::*field)()) {
+    protobuf::Login l;
+    *(l.*field)() = overlong;
+    return SealEnvelope(l, kKey);
+  };
+  auto eventWith = [&](std::string* (protobuf::SendEvent::*field)()) {
+    protobuf::SendEvent e;
+    e.set_eventname("total_reward");
+    *(e.*field)() = overlong;
+    return SealEnvelope(e, kKey);
+  };
   struct Case {
     const char* what;
     httplib::Params form;
@@ -184,6 +197,18 @@ TEST_F(ServerTest, EveryBadRequestGetsA400AndALogLine) {
       {"bytes that are no SendEvent", {{"messageID", "2002"}, {"messageData", garbage}},
        "messageData is not a SendEvent message"},
       {"a body over the limit", {{"messageID", "2001"}, {"messageData", std::string(9000, 'A')}}, "body over 8192 bytes"},
+      {"a long clientId", {{"messageID", "2001"}, {"messageData", loginWith(&protobuf::Login::mutable_clientid)}},
+       "clientId is over 64 bytes"},
+      {"a long appId", {{"messageID", "2001"}, {"messageData", loginWith(&protobuf::Login::mutable_appid)}},
+       "appId is over 64 bytes"},
+      {"a long version", {{"messageID", "2001"}, {"messageData", loginWith(&protobuf::Login::mutable_version)}},
+       "version is over 64 bytes"},
+      {"a long playerID", {{"playerID", overlong}, {"messageID", "2001"}, {"messageData", login}},
+       "playerID is over 64 bytes"},
+      {"a long event name", {{"messageID", "2002"}, {"messageData", eventWith(&protobuf::SendEvent::mutable_eventname)}},
+       "eventName is over 64 bytes"},
+      {"a long event clientId", {{"messageID", "2002"}, {"messageData", eventWith(&protobuf::SendEvent::mutable_clientid)}},
+       "clientId is over 64 bytes"},
   };
   for (const Case& c : cases) {
     log.Clear();
@@ -196,6 +221,9 @@ TEST_F(ServerTest, EveryBadRequestGetsA400AndALogLine) {
   ASSERT_TRUE(json);
   EXPECT_EQ(json->status, 400);
   EXPECT_EQ(Login("still-serving").err(), 0);  // none of it stopped the server
+  EXPECT_EQ(Login(std::string(ServerRecords::kMaxTextBytes, 'x')).err(), 0);  // the longest kept
+  EXPECT_EQ(server->records()->ClientCount(), 2);  // nothing refused was kept
+  EXPECT_EQ(server->records()->EventCount(), 0);
 }
 
 TEST_F(ServerTest, TheEmptyEnvelopeIsTheEmptyMessage) {
