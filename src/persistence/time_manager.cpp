@@ -100,9 +100,9 @@ engine::Ticks TimeManager::NowUtcTicks() {
 engine::Ticks TimeManager::NowLocalTicks() {
   const engine::WallClock& wall = *scene().services().clock;
   const engine::Ticks utc = NowUtcTicks();
-  // The zone's offset as the device shows it now: the game's clock may be far from the wall
-  // clock, and its own instant's daylight saving would be no one's.
-  return utc + wall.LocalOffsetSecondsAt(wall.UtcNow()) * engine::kTicksPerSecond;
+  // The offset the device's zone has at the game clock's own instant, so that a clock moved back
+  // across a change of daylight saving does not pay the change on top of the held time.
+  return utc + wall.LocalOffsetSecondsAt(engine::TimePointFromTicks(utc)) * engine::kTicksPerSecond;
 }
 
 engine::Ticks GameClockUtcTicks(const engine::WallClock& wall) {
