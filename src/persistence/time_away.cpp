@@ -31,6 +31,7 @@
 #include "persistence/time_away.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +65,13 @@ int64_t TimeAwaySince(int64_t stamp, int64_t now) { return now > stamp ? Distanc
 int64_t AdvanceStamp(int64_t stamp, int64_t now) {
   if (now >= stamp) return now;
   return Distance(stamp, now) > kMaxStampLeadTicks ? now : stamp;
+}
+
+std::optional<int64_t> ParseStamp(std::string_view text) {
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 GameClockState ReadGameClock(GameClockState state, int64_t wallUtcTicks, double playedSeconds) {

@@ -3,6 +3,8 @@
 // check-in's day (and with it the wheel's free spin) and the ads' install age. Why it is measured
 // this way is written once, in time_away.cpp.
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 // ---- One stamp ----
 
@@ -16,6 +18,9 @@ int64_t TimeAwaySince(int64_t stamp, int64_t now);
 // up to kMaxStampLeadTicks. A stamp further ahead cannot be one this clock wrote and comes back
 // to now.
 int64_t AdvanceStamp(int64_t stamp, int64_t now);
+
+// A stamp as the store keeps it, the decimal text of a 64-bit integer; nullopt for anything else.
+std::optional<int64_t> ParseStamp(std::string_view text);
 
 // ---- The game's clock ----
 

@@ -1,10 +1,8 @@
 #include "persistence/time_manager.h"
 
-#include <charconv>
 #include <cstdio>
 #include <limits>
 #include <optional>
-#include <string_view>
 
 #include "engine/prefs_store.h"
 #include "engine/scene.h"
@@ -18,23 +16,16 @@ constexpr const char* kClockKey = "GameClockTick";
 constexpr const char* kClockOffsetKey = "GameClockOffsetTick";
 constexpr const char* kClockBehindKey = "GameClockBehindSeconds";
 
-std::optional<int64_t> ParseInt64(std::string_view text) {
-  int64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 // A tick count of the clock's state as stored; anything unreadable or outside the dates a clock
 // can show (0001 to 9999) counts as none, so a damaged value cannot hold the clock anywhere.
 int64_t StoredTicks(const engine::PreferencesStore& store, const char* key) {
   constexpr int64_t kLastDateTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
-  const std::optional<int64_t> ticks = ParseInt64(store.GetString(key));
+  const std::optional<int64_t> ticks = ParseStamp(store.GetString(key));
   return ticks && *ticks >= 0 && *ticks <= kLastDateTicks ? *ticks : 0;
 }
 
 std::optional<engine::Ticks> StoredStampUtc(const engine::PreferencesStore& store) {
-  const std::optional<int64_t> packed = ParseInt64(store.GetString(kStampKey));
+  const std::optional<int64_t> packed = ParseStamp(store.GetString(kStampKey));
   if (!packed) return std::nullopt;
   return UtcTicksOfPackedDate(*packed);
 }

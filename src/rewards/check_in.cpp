@@ -4,7 +4,6 @@
 // time service arriving after a first launch's claim.
 #include "rewards/check_in.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
 
@@ -145,13 +144,8 @@ void CheckIn::OnServiceReply(const engine::HttpResponse& response) {
 void CheckIn::ApplyDay(int64_t localTicks) {
   engine::PreferencesStore& store = *scene().services().prefs;
   const int32_t stored = store.GetInt("DayOfYear", 0);
-  std::optional<int64_t> latest;
-  if (store.HasKey(kLatestKey)) {
-    const std::string text = store.GetString(kLatestKey);
-    int64_t ticks = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ticks);
-    if (ec == std::errc() && end == text.data() + text.size()) latest = ticks;
-  }
+  // A damaged latest day counts as none: the day of the year decides once, as before any.
+  const std::optional<int64_t> latest = ParseStamp(store.GetString(kLatestKey));
   store.SetString(kLatestKey, std::to_string(latest ? AdvanceStamp(*latest, localTicks) : localTicks));
   if (!OpensNewDay(latest, localTicks, stored)) return;
   // A panel open at this moment keeps showing what it showed; the next opening shows the new day.

@@ -5,7 +5,6 @@
 // game's clock and the stamps only move forward (persistence/time_away.h): a clock set back pays
 // nothing, and moving it forward again pays only the time beyond the latest stamp.
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string>
 
@@ -37,13 +36,9 @@ constexpr float kMulti3 = 3.0f;
 std::optional<int64_t> StoredStamp(const engine::PreferencesStore& store, const std::string& key) {
   if (!store.HasKey(key)) return std::nullopt;
   const std::string text = store.GetString(key, "");
-  int64_t stamp = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), stamp);
-  if (ec != std::errc() || end != text.data() + text.size()) {
-    // A damaged stamp offers nothing; the next pause writes a good one.
-    engine::log::Warn("offline stamp " + key + " is not a tick count: '" + text + "'");
-    return std::nullopt;
-  }
+  const std::optional<int64_t> stamp = ParseStamp(text);
+  // A damaged stamp offers nothing; the next pause writes a good one.
+  if (!stamp) engine::log::Warn("offline stamp " + key + " is not a tick count: '" + text + "'");
   return stamp;
 }
 
@@ -99,7 +94,10 @@ void GymSceneManager::ShowOfflineRewardPanel() {
   alreadyShowOffLineReward = true;
   offLineRewardOffer.Open();
   screen.OffLineRewardPanel->SetActive(true);
-  screen.OffLineRewardText->text = "+" + GetNumberStringByValue(offLineBaseReward);
+  // Built by insertion: g++ 12 warns falsely (-Wrestrict) on "+" + std::string here.
+  std::string amount = GetNumberStringByValue(offLineBaseReward);
+  amount.insert(0, 1, '+');
+  screen.OffLineRewardText->text = std::move(amount);
   const engine::Localization& localization = *scene().services().localization;
   screen.OffLineRewardDescription->text =
       localization.Format(offLineRewardCapped ? "OfflineRewardCapped" : "OfflineRewardDescription",
