@@ -21,13 +21,13 @@
 //    undoing it. The game's clock therefore takes the wall clock's pace again only after a day of
 //    play with it behind, the longest period of any timer, keeping its own reading as an offset so
 //    that nothing goes back. Until then the offline reward, which pays for time not played, pays
-//    nothing; a player who sets the clock back must play a full day before moving it forward pays
+//    nothing; a player who sets the clock back must play a full day before a forward move pays
 //    again, so no timer can be made to pay faster than it pays an honest player.
 //
 // 4. Stamps in local time lead the game's clock when the device moves west (or daylight saving
 //    ends): that is moving the clock, and rule 1 holds them. Between any two zones that is at most
 //    26 hours; a stamp further ahead cannot have come from this clock (a damaged store, a save
-//    from before this rule) and comes back to now, so it can lock nothing for long.
+//    an older version wrote from the wall clock) and comes back to now, so it locks nothing long.
 #include "persistence/time_away.h"
 
 #include <algorithm>

@@ -68,7 +68,7 @@ void TimeManager::StoreClock() {
   const std::string latest = std::to_string(clock_.latest);
   const std::string offset = std::to_string(clock_.offset);
   const auto behind = static_cast<float>(clock_.behindPlaySeconds);
-  // Readings come a few times a minute; most change nothing but the latest tick.
+  // Only what changed is written: most readings move the latest tick alone.
   if (store.GetString(kClockKey) != latest) store.SetString(kClockKey, latest);
   if (store.GetString(kClockOffsetKey) != offset) store.SetString(kClockOffsetKey, offset);
   if (store.GetFloat(kClockBehindKey, -1.0f) != behind) store.SetFloat(kClockBehindKey, behind);
@@ -94,11 +94,6 @@ engine::Ticks TimeManager::NowLocalTicks() {
   // The offset the device's zone has at the game clock's own instant, so that a clock moved back
   // across a change of daylight saving does not pay the change on top of the held time.
   return utc + wall.LocalOffsetSecondsAt(engine::TimePointFromTicks(utc)) * engine::kTicksPerSecond;
-}
-
-engine::Ticks GameClockUtcTicks(const engine::WallClock& wall) {
-  TimeManager* manager = TimeManager::Instance();
-  return manager ? manager->NowUtcTicks() : wall.UtcTicks();
 }
 
 engine::Ticks GameClockLocalTicks(const engine::WallClock& wall) {

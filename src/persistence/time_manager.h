@@ -47,9 +47,8 @@ class TimeManager : public engine::Component {
   double lastReadingRealTime_ = 0.0;  // scene real seconds at the previous reading
 };
 
-// The game's clock of the running game (its TimeManager's); the wall clock itself in a scene
-// without a TimeManager.
-engine::Ticks GameClockUtcTicks(const engine::WallClock& wall);
+// Local ticks of the running game's clock (its TimeManager's); of the wall clock itself in a
+// scene without a TimeManager.
 engine::Ticks GameClockLocalTicks(const engine::WallClock& wall);
 
 int64_t PackLocalDate(engine::Ticks utcTicks);

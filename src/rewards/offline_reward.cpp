@@ -62,8 +62,7 @@ std::optional<float> OffLineSecondsAway(engine::Scene& scene, int32_t worldIndex
   const std::optional<int64_t> stamp = StoredStamp(*scene.services().prefs, OffLineStampKey(worldIndex));
   if (!stamp) return std::nullopt;
   const int64_t now = GameClockLocalTicks(*scene.services().clock);
-  // The tick count as a 32-bit float, then divided by the ticks of a second, in that order.
-  return static_cast<float>(TimeAwaySince(*stamp, now)) / static_cast<float>(engine::kTicksPerSecond);
+  return SecondsAwayBetweenTicks(*stamp, now);
 }
 
 void GymSceneManager::WriteWorldLeaveStamp(int32_t pWorldIndex) {
