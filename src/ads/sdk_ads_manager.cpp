@@ -17,6 +17,9 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/time.h"
+#include "engine/wall_clock.h"
+#include "persistence/time_away.h"
+#include "persistence/time_manager.h"
 
 namespace {
 
@@ -26,6 +29,13 @@ constexpr float kDirectInterstitialFirstLoad = 6.0f;   // seconds after start
 constexpr float kDirectInterstitialRetry = 30.0f;      // after a failed load
 constexpr float kDirectInterstitialReload = 3.0f;      // after a close
 constexpr float kDirectRewardedRetry = 30.0f;          // after a failed load
+
+// The install time and its age are read on the game's clock (persistence/time_away.h): a clock
+// set back cannot make the install younger, nor moving it back and forth older, and an install
+// stamped while the clock was far ahead ages with play instead of waiting for the clock.
+LocalDateTime GameClockLocalNow(const engine::WallClock& clock) {
+  return LocalDateTime(TickDuration(GameClockLocalTicks(clock) - engine::kUnixEpochTicks));
+}
 
 }  // namespace
 
@@ -67,7 +77,7 @@ void SdkAdsManager::RestoreInstallTime() {
   if (!store || !clock || !settings) return;
   const RegionalDateFormat forms = RegionalDateFormat::FromSettings(*settings);
   if (!store->HasKey(kInstallTimeKey)) {
-    installDateTime = CivilLocalNow(*clock);
+    installDateTime = GameClockLocalNow(*clock);
     store->SetString(kInstallTimeKey, forms.FormatGeneral(installDateTime));
     if (AnalyticsManager::instance()) AnalyticsManager::instance()->InitAttributionSdk();
     return;
@@ -79,7 +89,7 @@ void SdkAdsManager::RestoreInstallTime() {
   }
   // Left at the earliest date, an unreadable stamp would make the install look ancient and let
   // the local level rule send events on the first day; counting it as now errs the safe way.
-  installDateTime = CivilLocalNow(*clock);
+  installDateTime = GameClockLocalNow(*clock);
   store->SetString(kInstallTimeKey, forms.FormatGeneral(installDateTime));
   engine::log::Warn("inst_time '" + stored + "' is not a date; install time reset to now");
 }
@@ -357,7 +367,9 @@ void SdkAdsManager::OnSaveAdsCount() {
 double SdkAdsManager::GetInstallTimeSeconds() const {
   const engine::WallClock* clock = scene().services().clock;
   if (!clock) return 0.0;
-  return std::chrono::duration<double>(CivilLocalNow(*clock) - installDateTime).count();
+  const int64_t now = GameClockLocalNow(*clock).time_since_epoch().count();
+  return static_cast<double>(TimeAwaySince(installDateTime.time_since_epoch().count(), now)) /
+         static_cast<double>(engine::kTicksPerSecond);
 }
 
 void SdkAdsManager::EventTrack(const std::string& eventName) {

@@ -4,6 +4,7 @@
 // time service arriving after a first launch's claim.
 #include "rewards/check_in.h"
 
+#include <optional>
 #include <string>
 
 #include "ads/tgsdk_manager.h"
@@ -17,6 +18,8 @@
 #include "engine/ui_button.h"
 #include "engine/ui_text.h"
 #include "engine/wall_clock.h"
+#include "persistence/time_away.h"
+#include "persistence/time_manager.h"
 #include "simulation/gym_scene_manager.h"
 #include "ui/ad_wait_display.h"
 #include "ui/press_pulse.h"
@@ -24,6 +27,7 @@
 namespace {
 
 constexpr const char* kCheckNewDayName = "CheckNewDay";
+constexpr const char* kLatestKey = "CheckInDayTick";
 constexpr float kMarkPopSeconds = 0.2f;  // real seconds of a claimed mark's pop-in
 
 void SetRedPoints(bool checkIn, bool turnTable) {
@@ -102,7 +106,7 @@ void CheckIn::RestartCheckNewDay() {
 void CheckIn::CheckNewDay() {
   engine::Scene& s = scene();
   if (daySource_ == DaySource::Device) {
-    ApplyDayOfYear(engine::CivilFromTicks(s.services().clock->LocalTicks()).dayOfYear);
+    ApplyDay(GameClockLocalTicks(*s.services().clock));
     return;
   }
   engine::HttpClient* http = s.services().http;
@@ -134,15 +138,18 @@ void CheckIn::OnServiceReply(const engine::HttpResponse& response) {
     engine::log::Warn("Check-in: the time service's reply has no time: '" + response.body.substr(0, 64) + "'");
     return;
   }
-  ApplyDayOfYear(LocalDayOfYearAt(*ticks, *scene().services().clock));
+  ApplyDay(LocalTicksAt(*ticks, *scene().services().clock));
 }
 
-void CheckIn::ApplyDayOfYear(int32_t dayOfYear) {
+void CheckIn::ApplyDay(int64_t localTicks) {
   engine::PreferencesStore& store = *scene().services().prefs;
   const int32_t stored = store.GetInt("DayOfYear", 0);
-  if (dayOfYear == stored) return;
+  // A damaged latest day counts as none: the day of the year decides once, as before any.
+  const std::optional<int64_t> latest = ParseStamp(store.GetString(kLatestKey));
+  store.SetString(kLatestKey, std::to_string(latest ? AdvanceStamp(*latest, localTicks) : localTicks));
+  if (!OpensNewDay(latest, localTicks, stored)) return;
   // A panel open at this moment keeps showing what it showed; the next opening shows the new day.
-  store.SetInt("DayOfYear", dayOfYear);
+  store.SetInt("DayOfYear", engine::CivilFromTicks(localTicks).dayOfYear);
   // The first day ever found opens only what was never stored: a claim or a spin used before the
   // first reply came was today's, and opening it again would pay the first day twice.
   if (stored == 0) {

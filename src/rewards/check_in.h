@@ -4,7 +4,10 @@
 // day opens the claim and the wheel's free spin and lights both red points on the gym screen.
 //
 // Keys: "NewDay" (1 claimable, default 1), "CheckInDay" (days claimed in the cycle, 0-7),
-// "DayOfYear" (the last day found, 0 before any), "NewDayForTurnTable" (the wheel's free spin).
+// "DayOfYear" (the last day found, 0 before any), "NewDayForTurnTable" (the wheel's free spin),
+// "CheckInDayTick" (local ticks of the latest time the day was asked for, decimal text; it only
+// moves forward, so a clock set back or moved back and forth opens no day: persistence/time_away.h).
+// The device's day is read on the game's clock (persistence/time_manager.h).
 // Lives on the check-in open button (SignInButton); main thread only.
 #include <cstdint>
 #include <vector>
@@ -54,7 +57,7 @@ class CheckIn : public engine::Component {
  private:
   void RestartCheckNewDay();
   void OnServiceReply(const engine::HttpResponse& response);
-  void ApplyDayOfYear(int32_t dayOfYear);
+  void ApplyDay(int64_t localTicks);  // the local time of the source now
   void CheckButton();
   void Claim(int32_t multiplier);
 

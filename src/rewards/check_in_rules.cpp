@@ -25,10 +25,22 @@ std::optional<int64_t> ServiceUnixTicks(std::string_view reply) {
   return seconds * engine::kTicksPerSecond;  // the digits followed by "0000000"
 }
 
-int32_t LocalDayOfYearAt(int64_t unixTicks, const engine::WallClock& clock) {
+int64_t LocalTicksAt(int64_t unixTicks, const engine::WallClock& clock) {
   const engine::Ticks utc = engine::kUnixEpochTicks + unixTicks;
   const int64_t offset = clock.LocalOffsetSecondsAt(engine::TimePointFromTicks(utc));
-  return engine::CivilFromTicks(utc + offset * engine::kTicksPerSecond).dayOfYear;
+  return utc + offset * engine::kTicksPerSecond;
+}
+
+int32_t LocalDayOfYearAt(int64_t unixTicks, const engine::WallClock& clock) {
+  return engine::CivilFromTicks(LocalTicksAt(unixTicks, clock)).dayOfYear;
+}
+
+bool OpensNewDay(std::optional<int64_t> latestLocalTicks, int64_t nowLocalTicks, int32_t storedDayOfYear) {
+  if (engine::CivilFromTicks(nowLocalTicks).dayOfYear == storedDayOfYear) return false;
+  if (!latestLocalTicks) return true;
+  constexpr int64_t kTicksPerDay = int64_t{86400} * engine::kTicksPerSecond;
+  auto dayNumber = [](int64_t ticks) { return ticks > 0 ? ticks / kTicksPerDay : 0; };
+  return dayNumber(nowLocalTicks) > dayNumber(*latestLocalTicks);
 }
 
 int32_t CheckInRewardIndex(int32_t storedCheckInDay) {

@@ -26,6 +26,16 @@ std::optional<int64_t> ServiceUnixTicks(std::string_view reply);
 // Day of the year (1-366) of a UTC instant (ticks since 1970-01-01) on the local calendar, with
 // the offset the clock's time zone has at that instant.
 int32_t LocalDayOfYearAt(int64_t unixTicks, const engine::WallClock& clock);
+// Local ticks (since 0001-01-01) of a UTC instant given as ticks since 1970-01-01, with the offset
+// the clock's time zone has at that instant.
+int64_t LocalTicksAt(int64_t unixTicks, const engine::WallClock& clock);
+
+// Whether the local time now opens a new day after the latest day found (its local ticks; nullopt
+// before any was recorded as ticks) and the stored day of the year: a later calendar day than the
+// latest (a clock set back, or a move west, finds none) whose day of the year also differs from
+// the stored one, as only the day of the year is compared. Without a recorded latest, a differing
+// day of the year decides.
+bool OpensNewDay(std::optional<int64_t> latestLocalTicks, int64_t nowLocalTicks, int32_t storedDayOfYear);
 
 // Index into the seven daily rewards that the next claim pays, for the stored "CheckInDay": the
 // stored count while it lies in 0-6, else 0 (a finished cycle, or a damaged value, starts anew).

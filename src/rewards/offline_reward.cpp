@@ -1,9 +1,11 @@
 // Offline reward: a world keeps earning while the game is closed, in the background or in another
 // world. Coming back after at least MinOffLineTime pays OffLineRewardRate of the world's earn
 // rate for the time away, capped by the manager's offline time; an ad triples it. The stamps stay
-// after a payment: only a newer stamp moves the reference point.
+// after a payment: only a newer stamp moves the reference point. Time away is measured on the
+// game's clock and the stamps only move forward (persistence/time_away.h): a clock set back pays
+// nothing, and moving it forward again pays only the time beyond the latest stamp.
 #include <algorithm>
-#include <charconv>
+#include <optional>
 #include <string>
 
 #include "ads/tgsdk_manager.h"
@@ -17,6 +19,9 @@
 #include "engine/ui_button.h"
 #include "engine/ui_text.h"
 #include "engine/wall_clock.h"
+#include "persistence/time_away.h"
+#include "persistence/time_manager.h"
+#include "rewards/offline_stamps.h"
 #include "rewards/reward_rules.h"
 #include "simulation/gym_scene_manager.h"
 #include "ui/ad_wait_display.h"
@@ -28,37 +33,50 @@ namespace {
 constexpr float kResumeShowDelay = 0.75f;  // seconds of game time from the return to the panel
 constexpr float kMulti3 = 3.0f;
 
-std::string StampKey(int32_t worldIndex) {
-  return worldIndex == 0 ? "OffLineTimeTick" : "OffLineTimeTick" + std::to_string(worldIndex);
+std::optional<int64_t> StoredStamp(const engine::PreferencesStore& store, const std::string& key) {
+  if (!store.HasKey(key)) return std::nullopt;
+  const std::string text = store.GetString(key, "");
+  const std::optional<int64_t> stamp = ParseStamp(text);
+  // A damaged stamp offers nothing; the next pause writes a good one.
+  if (!stamp) engine::log::Warn("offline stamp " + key + " is not a tick count: '" + text + "'");
+  return stamp;
 }
 
 }  // namespace
 
 // ---- The stamps ----
 
+std::string OffLineStampKey(int32_t worldIndex) {
+  return worldIndex == 0 ? "OffLineTimeTick" : "OffLineTimeTick" + std::to_string(worldIndex);
+}
+
+void AdvanceOffLineStamp(engine::Scene& scene, int32_t worldIndex) {
+  engine::PreferencesStore& store = *scene.services().prefs;
+  const std::string key = OffLineStampKey(worldIndex);
+  const int64_t now = GameClockLocalTicks(*scene.services().clock);
+  const std::optional<int64_t> stamp = StoredStamp(store, key);
+  store.SetString(key, std::to_string(stamp ? AdvanceStamp(*stamp, now) : now));
+}
+
+std::optional<float> OffLineSecondsAway(engine::Scene& scene, int32_t worldIndex) {
+  const std::optional<int64_t> stamp = StoredStamp(*scene.services().prefs, OffLineStampKey(worldIndex));
+  if (!stamp) return std::nullopt;
+  const int64_t now = GameClockLocalTicks(*scene.services().clock);
+  return SecondsAwayBetweenTicks(*stamp, now);
+}
+
 void GymSceneManager::WriteWorldLeaveStamp(int32_t pWorldIndex) {
-  engine::PreferencesStore& store = *scene().services().prefs;
-  store.SetString(StampKey(pWorldIndex), std::to_string(scene().services().clock->LocalTicks()));
-  store.Flush();
+  AdvanceOffLineStamp(scene(), pWorldIndex);
+  scene().services().prefs->Flush();
 }
 
 // ---- The check ----
 
 bool GymSceneManager::CheckNeedShowOffLineRewardByWorld(int32_t pWorldIndex) {
-  const engine::PreferencesStore& store = *scene().services().prefs;
-  const std::string key = StampKey(pWorldIndex);
-  if (!store.HasKey(key)) return false;
-  const std::string text = store.GetString(key, "");
-  int64_t stamp = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), stamp);
-  if (ec != std::errc() || end != text.data() + text.size()) {
-    // A damaged stamp offers nothing; the next pause writes a good one.
-    engine::log::Warn("offline stamp " + key + " is not a tick count: '" + text + "'");
-    return false;
-  }
-  const int64_t now = scene().services().clock->LocalTicks();
-  const float secondsAway = SecondsBetweenTicks(stamp, now);
-  if (!(secondsAway >= ConstDefine::MinOffLineTime)) return false;  // a clock set back is negative
+  const std::optional<float> away = OffLineSecondsAway(scene(), pWorldIndex);
+  if (!away) return false;
+  const float secondsAway = *away;
+  if (!(secondsAway >= ConstDefine::MinOffLineTime)) return false;
   offLineBaseReward = CalculateOffLineBaseReward(secondsAway, pWorldIndex);
   offLineRewardSeconds = std::min(secondsAway, saveData->GetMaxOfflineTime());
   offLineRewardCapped = secondsAway > saveData->GetMaxOfflineTime();
@@ -75,7 +93,10 @@ void GymSceneManager::ShowOfflineRewardPanel() {
   alreadyShowOffLineReward = true;
   offLineRewardOffer.Open();
   screen.OffLineRewardPanel->SetActive(true);
-  screen.OffLineRewardText->text = "+" + GetNumberStringByValue(offLineBaseReward);
+  // Built by insertion: g++ 12 warns falsely (-Wrestrict) on "+" + std::string here.
+  std::string amount = GetNumberStringByValue(offLineBaseReward);
+  amount.insert(0, 1, '+');
+  screen.OffLineRewardText->text = std::move(amount);
   const engine::Localization& localization = *scene().services().localization;
   screen.OffLineRewardDescription->text =
       localization.Format(offLineRewardCapped ? "OfflineRewardCapped" : "OfflineRewardDescription",

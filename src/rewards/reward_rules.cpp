@@ -6,11 +6,10 @@
 #include "data/const_define.h"
 #include "engine/localization.h"
 #include "engine/wall_clock.h"
+#include "persistence/time_away.h"
 
-float SecondsBetweenTicks(int64_t fromTicks, int64_t toTicks) {
-  // Wrapping subtraction: stamps from a damaged store must not overflow into undefined behaviour.
-  const auto diff = static_cast<int64_t>(static_cast<uint64_t>(toTicks) - static_cast<uint64_t>(fromTicks));
-  return static_cast<float>(diff) / static_cast<float>(engine::kTicksPerSecond);
+float SecondsAwayBetweenTicks(int64_t stampTicks, int64_t nowTicks) {
+  return static_cast<float>(TimeAwaySince(stampTicks, nowTicks)) / static_cast<float>(engine::kTicksPerSecond);
 }
 
 float OffLineBaseReward(float seconds, float maxSeconds, float goldEarnRate) {

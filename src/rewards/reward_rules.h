@@ -7,9 +7,9 @@ namespace engine {
 class Localization;
 }
 
-// Seconds from one tick stamp to another: the difference as a 32-bit float, then divided by the
-// ticks of a second, in that order (negative when the clock was set back).
-float SecondsBetweenTicks(int64_t fromTicks, int64_t toTicks);
+// Seconds away from a tick stamp to now: the time away (persistence/time_away.h, 0 when now
+// reads before the stamp) as a 32-bit float, then divided by the ticks of a second, in that order.
+float SecondsAwayBetweenTicks(int64_t stampTicks, int64_t nowTicks);
 // Gold of an offline time: the seconds capped at maxSeconds, times the earn rate, times the
 // offline share, in 32-bit float arithmetic in that order.
 float OffLineBaseReward(float seconds, float maxSeconds, float goldEarnRate);

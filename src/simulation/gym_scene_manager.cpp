@@ -17,8 +17,8 @@
 #include "engine/prefs_store.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
-#include "engine/wall_clock.h"
 #include "rewards/check_in.h"
+#include "rewards/offline_stamps.h"
 #include "rewards/turn_table.h"
 #include "simulation/customer_flow_rules.h"
 #include "ui/press_pulse.h"
@@ -247,7 +247,7 @@ void GymSceneManager::WriteOfflineStamps() {
   // Both stamps go to disk together: a game killed while in the background keeps its gem plus
   // countdown as well as its offline time.
   engine::PreferencesStore& store = *scene().services().prefs;
-  store.SetString("OffLineTimeTick", std::to_string(scene().services().clock->LocalTicks()));
+  AdvanceOffLineStamp(scene(), 0);
   store.SetInt("RemainTime_GemPlus", gemPlusRemainTime);
   WriteClubPlayTime();
   store.Flush();

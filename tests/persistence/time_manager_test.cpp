@@ -57,10 +57,16 @@ TEST_F(TimeManagerTest, SecondsAwayFollowTheRealTimeAcrossAZoneChange) {
   EXPECT_EQ(manager->GetOfflineSeconds(), 7200);
 }
 
-TEST_F(TimeManagerTest, ClockSetBackGivesANegativeCount) {
+TEST_F(TimeManagerTest, AClockSetBackCountsAsNoTimeAwayAndKeepsTheStamp) {
   scene->Quit();
+  const std::string stamp = store->GetString("OfflineTime");
   clock.Advance(-90s);
-  EXPECT_EQ(manager->GetOfflineSeconds(), -90);
+  EXPECT_EQ(manager->GetOfflineSeconds(), 0);
+  scene->Quit();
+  EXPECT_EQ(store->GetString("OfflineTime"), stamp);
+  // Forward again to where it was, and ten seconds beyond: only the ten seconds count.
+  clock.Advance(100s);
+  EXPECT_EQ(manager->GetOfflineSeconds(), 10);
 }
 
 TEST_F(TimeManagerTest, AcrossDaylightSavingTheCountFollowsTheLocalClock) {
@@ -76,7 +82,7 @@ TEST_F(TimeManagerTest, FarStampsSaturateAndUnreadableOnesCountAsNone) {
   };
   const Case cases[] = {
       {std::to_string(PackLocalDate(0)), INT32_MAX},                                       // 0001-01-01
-      {std::to_string(PackLocalDate(clock.UtcTicks() + int64_t{100} * 365 * 86400 * engine::kTicksPerSecond)), INT32_MIN},
+      {std::to_string(PackLocalDate(clock.UtcTicks() + int64_t{100} * 365 * 86400 * engine::kTicksPerSecond)), 0},
       {"not a number", 0},
       {"", 0},
   };

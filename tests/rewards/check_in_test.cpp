@@ -55,7 +55,9 @@ TEST(CheckInRule, ServiceReplyReadsTheTenDigitsAfterTheFirstEquals) {
   for (const Case& c : cases) {
     std::optional<int64_t> ticks = ServiceUnixTicks(c.reply);
     ASSERT_EQ(ticks.has_value(), c.seconds.has_value()) << c.reply;
-    if (ticks) EXPECT_EQ(*ticks, *c.seconds * engine::kTicksPerSecond) << c.reply;
+    if (ticks) {
+      EXPECT_EQ(*ticks, *c.seconds * engine::kTicksPerSecond) << c.reply;
+    }
   }
 }
 
@@ -78,6 +80,33 @@ TEST(CheckInRule, TheDayTurnsAtLocalMidnightOfTheServicesInstant) {
     engine::ManualWallClock clock(c.utc, c.zone);
     EXPECT_EQ(LocalDayOfYearAt(UnixTicks(c.utc), clock), c.dayOfYear) << c.zone;
   }
+}
+
+TEST(CheckInRule, OnlyALaterDayThanTheLatestOpensANewDay) {
+  // Local ticks of a day's noon, and of a few hours around it.
+  auto at = [](sys_days day, hours h = 12h) {
+    return engine::TicksFromTimePoint(day + h);  // the zone does not matter to the rule
+  };
+  const sys_days d = sys_days{2026y / 6 / 15};  // day 166
+  struct Case {
+    std::optional<int64_t> latest;
+    int64_t now;
+    int32_t storedDayOfYear;
+    bool opens;
+    const char* what;
+  };
+  const Case cases[] = {
+      {at(d), at(d + days(1)), 166, true, "the next day"},
+      {at(d), at(d, 23h), 166, false, "later the same day"},
+      {at(d), at(d - days(1)), 166, false, "the clock set back a day"},
+      {at(d + days(1)), at(d), 166, false, "back to the day stored after a day ahead"},
+      {at(d, 23h), at(d + days(1), 1h), 166, true, "past midnight"},
+      {at(d), at(d + days(365)), 166, false, "the same day of the next year: only the day of the year counts"},
+      {std::nullopt, at(d - days(1)), 166, true, "no latest yet: a day of the year that differs"},
+      {std::nullopt, at(d), 166, false, "no latest yet: the same day of the year"},
+      {std::nullopt, at(d), 0, true, "the first day ever"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OpensNewDay(c.latest, c.now, c.storedDayOfYear), c.opens) << c.what;
 }
 
 TEST(CheckInRule, TheClaimedCountIsBoundedToTheSevenRewards) {
@@ -123,9 +152,10 @@ class CheckInGame : public ::testing::Test {
     game.RunSeconds(MinimalAdsManager::kRewardDelay + 0.05);
     return gym.saveData->Gem - before;
   }
-  void NextDay() {
+  void NextDay() { MoveClock(24h); }
+  void MoveClock(seconds by) {
     game.scene().Pause(true);
-    game.clock().Advance(24h);
+    game.clock().Advance(by);
     game.scene().Pause(false);
     game.RunFrames(1);
   }
@@ -187,6 +217,27 @@ TEST_F(CheckInGame, WithoutAnAdThePlainClaimStaysAndTheAdButtonWaits) {
   ads.rewardedAdReady = true;
   game.RunSeconds(1.1);
   EXPECT_TRUE(checkIn().panel.adBtn->interactable);
+}
+
+TEST_F(CheckInGame, AClockMovedBackAndForthOpensEachDayOnce) {
+  EXPECT_EQ(ClaimByHand(), 10);
+  struct Step {
+    seconds move;
+    int32_t paid;
+    const char* what;
+  };
+  const Step steps[] = {
+      {24h, 20, "the next day"},
+      {-24h, 0, "set back a day"},
+      {24h, 0, "forward again to the day already claimed"},
+      {-hours(24 * 3650), 0, "ten years back"},
+      {hours(24 * 3650), 0, "and forward again"},
+      {24h, 30, "the day after"},
+  };
+  for (const Step& step : steps) {
+    MoveClock(step.move);
+    EXPECT_EQ(ClaimByHand(), step.paid) << step.what;
+  }
 }
 
 TEST_F(CheckInGame, TheSameDayOfAnotherYearIsNoNewDayAndTheKeyReopensTheClaim) {
@@ -263,14 +314,18 @@ class ServiceDayGame : public ::testing::Test {
   // Lets the reply in flight, if any, arrive (the test waits; no frame does) and delivers it in
   // a frame.
   void DeliverReply(TestGame& game) {
-    if (http(game).InFlightCount() > 0) ASSERT_TRUE(http(game).WaitForCompletion(5s));
+    if (http(game).InFlightCount() > 0) {
+      ASSERT_TRUE(http(game).WaitForCompletion(5s));
+    }
     game.RunFrames(1);
   }
   // Plays frames, letting every reply arrive before the next frame, so that what the game asks
   // when depends on its own clock only.
   void Play(TestGame& game, double seconds) {
     for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-      if (http(game).InFlightCount() > 0) ASSERT_TRUE(http(game).WaitForCompletion(5s));
+      if (http(game).InFlightCount() > 0) {
+        ASSERT_TRUE(http(game).WaitForCompletion(5s));
+      }
       game.RunFrames(1);
     }
   }

@@ -1,5 +1,6 @@
-// Gem plus: the count and the recovery after time away (a clock set back included), the claim
-// paid once per ad, the countdown in real time, and the odds of the amounts.
+// Gem plus: the count and the recovery after time away (a clock set back, and moved back and
+// forth, included), the claim paid once per ad, the countdown in real time, and the odds of the
+// amounts.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -113,27 +114,30 @@ TEST_F(GemPlusGame, AClaimPaysATableAmountOnceAndStartsTheRecovery) {
   EXPECT_LE(gym.gemPlusRemainTime, 28800);
 }
 
-TEST_F(GemPlusGame, TheRecoveryGoesOnWhileAway) {
+TEST_F(GemPlusGame, TheRecoveryGoesOnWhileAwayButNeverForTheSameHoursTwice) {
   Claim();
-  struct Case {
-    seconds away;
+  struct Step {
+    seconds move;  // of the wall clock while the game is away
     int32_t count;
     int32_t minRemain, maxRemain;
+    const char* what;
   };
-  // Each case starts from a fresh claim's recovery.
-  const Case cases[] = {
-      {3h, 0, 17990, 18000},
-      {9h, 1, 0, 0},
-      {-hours(24 * 365), 0, 28700, 28800},  // a year back: at most one recovery, never a year
+  // One claim's recovery over a sequence of absences; each step loses a tick or two to play.
+  const Step steps[] = {
+      {3h, 0, 17990, 18000, "three hours away"},
+      {-3h, 0, 17980, 18000, "the clock set back: no time away"},
+      {3h, 0, 17970, 18000, "forward again to where it was: nothing more"},
+      {2h, 0, 10760, 10800, "two hours beyond it"},
+      {-hours(24 * 365), 0, 10750, 10800, "a year back: at most one recovery, never a year"},
+      {hours(24 * 365) + 2h, 0, 3550, 3600, "a year forward again: the two hours beyond"},
+      {1h, 1, 0, 0, "the last hour"},
   };
-  for (const Case& c : cases) {
-    gym.gemPlusRemainTime = 28800;
-    AwayFor(c.away);
+  for (const Step& s : steps) {
+    AwayFor(s.move);
     game.RunSeconds(0.1);
-    EXPECT_EQ(gym.gemPlusFreeCount, c.count) << c.away.count() << " s away";
-    EXPECT_GE(gym.gemPlusRemainTime, c.minRemain) << c.away.count() << " s away";
-    EXPECT_LE(gym.gemPlusRemainTime, c.maxRemain) << c.away.count() << " s away";
-    game.clock().Advance(-c.away);
+    EXPECT_EQ(gym.gemPlusFreeCount, s.count) << s.what;
+    EXPECT_GE(gym.gemPlusRemainTime, s.minRemain) << s.what;
+    EXPECT_LE(gym.gemPlusRemainTime, s.maxRemain) << s.what;
   }
 }
 

@@ -37,11 +37,12 @@ TEST(OffLineRewardRule, CapsTheTimeThenTakesFivePercentOfTheRate) {
     EXPECT_FLOAT_EQ(OffLineBaseReward(c.seconds, c.maxSeconds, c.rate), c.expected) << c.seconds << " s";
 }
 
-TEST(OffLineRewardRule, SecondsBetweenStampsSurviveAnyStamp) {
-  EXPECT_FLOAT_EQ(SecondsBetweenTicks(0, 180 * engine::kTicksPerSecond), 180.0f);
-  EXPECT_FLOAT_EQ(SecondsBetweenTicks(180 * engine::kTicksPerSecond, 0), -180.0f);  // clock set back
+TEST(OffLineRewardRule, SecondsAwaySurviveAnyStamp) {
+  EXPECT_FLOAT_EQ(SecondsAwayBetweenTicks(0, 180 * engine::kTicksPerSecond), 180.0f);
+  EXPECT_FLOAT_EQ(SecondsAwayBetweenTicks(180 * engine::kTicksPerSecond, 0), 0.0f);  // clock set back
   // A damaged stamp must not overflow; whatever it reads, it is a finite number.
-  EXPECT_TRUE(std::isfinite(SecondsBetweenTicks(INT64_MIN, INT64_MAX)));
+  EXPECT_TRUE(std::isfinite(SecondsAwayBetweenTicks(INT64_MIN, INT64_MAX)));
+  EXPECT_FLOAT_EQ(SecondsAwayBetweenTicks(INT64_MAX, INT64_MIN), 0.0f);
 }
 
 TEST(CountdownText, RoundsUpAndPadsOnlyTheSeconds) {
@@ -106,7 +107,7 @@ TEST(OffLineReward, PanelShowsTheAmountAndTheTimeItCovers) {
   ASSERT_TRUE(g.Offered());
   const float expected = 4200.0f * g.gym.CalculateGoldEarnRate(0) * 0.05f;
   EXPECT_FLOAT_EQ(g.gym.offLineBaseReward, expected);
-  EXPECT_EQ(g.gym.screen.OffLineRewardText->text, "+" + GymSceneManager::GetNumberStringByValue(expected));
+  EXPECT_EQ(g.gym.screen.OffLineRewardText->text, std::string("+") + GymSceneManager::GetNumberStringByValue(expected));
   EXPECT_NE(g.gym.screen.OffLineRewardDescription->text.find("1 h 10 min"), std::string::npos)
       << g.gym.screen.OffLineRewardDescription->text;
   EXPECT_TRUE(g.gym.screen.OffLineMulti3Button->interactable);

@@ -96,7 +96,9 @@ TEST_F(TurnTableGame, AFreeSpinTurnsThreeSecondsThenPaysOneSectorOnce) {
   const float amount = wheel().RewardListNumbers.at(won);
   // The gym earns gold of its own meanwhile; gems come from the wheel alone.
   EXPECT_EQ(gym.saveData->Gem - gems, SectorPaysGold(won) ? 0 : static_cast<int32_t>(amount)) << "sector " << won;
-  if (SectorPaysGold(won)) EXPECT_GE(gym.saveData->Gold - gold, amount);
+  if (SectorPaysGold(won)) {
+    EXPECT_GE(gym.saveData->Gold - gold, amount);
+  }
   EXPECT_EQ(FreeSpinKey(), 0);
   EXPECT_FALSE(gym.screen.TurnTableRedPoint->activeSelf());
   EXPECT_TRUE(wheel().panel.backBtn->interactable);

@@ -23,6 +23,7 @@
 #include "persistence/save_guard.h"
 #include "persistence/time_manager.h"
 #include "rewards/check_in_rules.h"
+#include "rewards/turn_table.h"
 #include "simulation/game_component_types.h"
 #include "simulation/gym_content.h"
 #include "simulation/gym_scene_manager.h"
@@ -275,6 +276,8 @@ nlohmann::json GameSession::Report() const {
       {"totalAdsCount", SdkAdsManager::_totalAdsCount()},
       {"adsShown", AdsShownReport()},
       {"adRewardsPaid", sdkAds ? sdkAds->rewardCallbacksRun : 0},
+      {"wheelSpinsPaid", TurnTable::Instance() ? TurnTable::Instance()->spinsPaid() : 0},
+      {"installAgeSeconds", sdkAds ? sdkAds->GetInstallTimeSeconds() : 0.0},
       {"gemPlusRemainTime", g.gemPlusRemainTime},
       {"gemPlusFreeCount", g.gemPlusFreeCount},
       {"NewDay", store.GetInt("NewDay", 1)},
