@@ -212,7 +212,9 @@ std::optional<SaveValueProblem> CheckNumber(const std::string& key, const KeyRul
                                          : std::string(wantsFloat ? "a float of " : "an int of ") + RangeText(rule) +
                                                ", not " + KindName(value);
   if (std::holds_alternative<std::string>(value)) return Problem(key, value, allowed, Fix::Set, NumberOfForm(rule, rule.initial));
-  const double number = std::holds_alternative<float>(value) ? std::get<float>(value) : std::get<int32_t>(value);
+  // Each to double on its own: their common type is float, which rounds large ints.
+  const double number = std::holds_alternative<float>(value) ? static_cast<double>(std::get<float>(value))
+                                                             : static_cast<double>(std::get<int32_t>(value));
   if (rule.form == Form::Flag) {
     // Only a stored 1 reads as set, so anything else is repaired to what the game read: 0.
     if (rightKind && (number == 0 || number == 1)) return std::nullopt;
