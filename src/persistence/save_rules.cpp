@@ -148,7 +148,7 @@ KeyRule Resolve(const FamilyRow& row, int32_t n) {
 }
 
 // The wall clock reads ticks only within the span of the system clock (TimePointFromTicks
-// saturates outside it): about the years 1678 to 2262.
+// saturates outside it): 1677-09-21 to 2262-04-11.
 using TickSpan = std::chrono::duration<int64_t, std::ratio<1, engine::kTicksPerSecond>>;
 constexpr int64_t kLeastClockTicks =
     engine::kUnixEpochTicks + std::chrono::ceil<TickSpan>(std::chrono::system_clock::duration::min()).count();
