@@ -27,6 +27,7 @@ void BM_ChangeWorldBetweenFullGyms(benchmark::State& state) {
   auto store = engine::OpenSqlitePreferencesStore((dir / "prefs.sqlite").string());
   engine::ManualWallClock clock{std::chrono::sys_days{std::chrono::December / 1 / 2026}, "UTC"};
   SaveData(*store).Load();  // a new save's keys first
+  store->SetInt("TotalLevel1", 120);  // world 2 open, or a load would move the save back to world 1
   for (int32_t world : {2, 1}) {
     store->SetInt("CurrentWorldIndex", world);
     SaveData seed(*store);

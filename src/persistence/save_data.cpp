@@ -3,9 +3,9 @@
 // store layout have already run, so each migration runs once.
 #include "persistence/save_data.h"
 
-#include <cmath>
 #include <iterator>
 #include <string>
+#include <variant>
 
 #include "data/const_define.h"
 #include "engine/log.h"
@@ -48,35 +48,23 @@ const std::vector<std::string>& CustomerKeys() {
   return keys;
 }
 
-// Global flags in their store order, with the field each one fills.
-struct FlagKey {
-  const char* key;
-  bool SaveData::*field;
-};
-constexpr FlagKey kFlags[] = {
-    {"IsSoundActive", &SaveData::IsSoundActive},
-    {"IsShakeActive", &SaveData::IsShakeActive},
-    {"FirstLevelUpADClick", &SaveData::FirstLevelUpADClick},
-    {"FirstDoubleBonusADClick", &SaveData::FirstDoubleBonusADClick},
-    {"FTUE_CompleteUpgradeIn15Second", &SaveData::FTUE_CompleteUpgradeIn15Second},
-    {"FTUE_CompleteFirstTotalLevelUp", &SaveData::FTUE_CompleteFirstTotalLevelUp},
-    {"FTUE_CompleteFirstMulti3Bonus", &SaveData::FTUE_CompleteFirstMulti3Bonus},
-    {"FTUE_CompleteFirstDoubleBonus", &SaveData::FTUE_CompleteFirstDoubleBonus},
-    {"FTUE_CompleteClickFitnessPanel", &SaveData::FTUE_CompleteClickFitnessPanel},
+// The shared switches in their store order, with their values in a new game.
+constexpr SaveFlag kFlags[] = {
+    {"IsSoundActive", &SaveData::IsSoundActive, true},
+    {"IsShakeActive", &SaveData::IsShakeActive, true},
+    {"FirstLevelUpADClick", &SaveData::FirstLevelUpADClick, true},
+    {"FirstDoubleBonusADClick", &SaveData::FirstDoubleBonusADClick, true},
+    {"FTUE_CompleteUpgradeIn15Second", &SaveData::FTUE_CompleteUpgradeIn15Second, false},
+    {"FTUE_CompleteFirstTotalLevelUp", &SaveData::FTUE_CompleteFirstTotalLevelUp, false},
+    {"FTUE_CompleteFirstMulti3Bonus", &SaveData::FTUE_CompleteFirstMulti3Bonus, false},
+    {"FTUE_CompleteFirstDoubleBonus", &SaveData::FTUE_CompleteFirstDoubleBonus, false},
+    {"FTUE_CompleteClickFitnessPanel", &SaveData::FTUE_CompleteClickFitnessPanel, false},
 };
 
-// A NaN or infinite float in the store would spread into every sum it enters and be saved
-// again; it reads as the key's default instead.
-float ReadFiniteFloat(const engine::PreferencesStore& store, const std::string& key, float defaultValue) {
-  const float value = store.GetFloat(key);
-  if (std::isfinite(value)) return value;
-  engine::log::Warn("save data: " + key + " holds " + (std::isnan(value) ? "NaN" : "an infinite value") +
-                    "; using its default " + std::to_string(defaultValue));
-  return defaultValue;
-}
-
-float InitialGold(int32_t world) {
-  return world >= 1 && world <= 4 ? ConstDefine::WorldInitialGoldList[world - 1] : 0.0f;
+void SetStored(engine::PreferencesStore& store, const std::string& key, int32_t value) { store.SetInt(key, value); }
+void SetStored(engine::PreferencesStore& store, const std::string& key, float value) { store.SetFloat(key, value); }
+void SetStored(engine::PreferencesStore& store, const std::string& key, const std::string& value) {
+  store.SetString(key, value);
 }
 
 template <class Table>
@@ -87,7 +75,11 @@ void TransferLevels(engine::PreferencesStore& store, const std::string& key, con
 
 }  // namespace
 
-void SaveData::Load() {
+std::span<const SaveFlag> SaveFlags() { return kFlags; }
+
+int32_t InitialCustomerLevel(int32_t pType) { return pType >= 1 && pType <= 3 ? 1 : 0; }
+
+void SaveData::BringUpToDate() {
   if (!store_.HasKey("CurrentWorldIndex")) Initialize();
   if (!store_.HasKey("NewSave")) TransferOldToNewSave();
   if (!store_.HasKey("TicketLevel4")) InitialWorldByIndex(4);
@@ -95,6 +87,44 @@ void SaveData::Load() {
     InitialCustomer();
     store_.SetInt("ManagerLevel", 0);
   }
+}
+
+// Whatever put them there (an older build, a hand edit, a damaged disk), values outside what
+// the game can hold would be used as table keys and in sums; they are repaired in the store
+// before anything reads them, so every reader (the other worlds' panels too) sees good values.
+void SaveData::RepairStoredValues() {
+  repairedValueCount_ = 0;
+  for (const SaveValueProblem& problem : FindSaveValueProblems(store_.AllValues())) {
+    switch (problem.fix) {
+      case SaveValueProblem::Fix::Set:
+        engine::log::Warn("save data: " + problem.Describe() + "; repaired to " + SavedValueText(problem.repaired));
+        std::visit([&](const auto& value) { SetStored(store_, problem.key, value); }, problem.repaired);
+        ++repairedValueCount_;
+        break;
+      case SaveValueProblem::Fix::Delete:
+        engine::log::Warn("save data: " + problem.Describe() + "; removed, as the game reads it as missing");
+        store_.DeleteKey(problem.key);
+        ++repairedValueCount_;
+        break;
+      case SaveValueProblem::Fix::Keep:
+        engine::log::Warn("save data: " + problem.Describe() + "; kept, as the game never reads it");
+        break;
+    }
+  }
+  if (repairedValueCount_ > 0) store_.Flush();
+}
+
+std::vector<SaveValueProblem> SaveData::ProblemsOfValues(const std::map<std::string, engine::PrefValue>& values) {
+  std::unique_ptr<engine::PreferencesStore> scratch = engine::MakeMemoryPreferencesStore();
+  for (const auto& entry : values)
+    std::visit([&](const auto& value) { SetStored(*scratch, entry.first, value); }, entry.second);
+  SaveData(*scratch).BringUpToDate();
+  return FindSaveValueProblems(scratch->AllValues());
+}
+
+void SaveData::Load() {
+  BringUpToDate();
+  RepairStoredValues();
 
   CurrentWorldIndex = store_.GetInt("CurrentWorldIndex");
   const int32_t w = CurrentWorldIndex;
@@ -107,10 +137,10 @@ void SaveData::Load() {
   EnergyDrinkLevel = store_.GetInt(WorldKey("EnergyDrinkLevel", w));
   AirConditionLevel = store_.GetInt(WorldKey("AirConditionLevel", w));
   BathRoomLevel = store_.GetInt(WorldKey("BathRoomLevel", w));
-  Gold = ReadFiniteFloat(store_, WorldKey("Gold", w), InitialGold(w));
-  CurrentTicketCount = ReadFiniteFloat(store_, WorldKey("CurrentTicketCount", w), 0.0f);
+  Gold = store_.GetFloat(WorldKey("Gold", w));
+  CurrentTicketCount = store_.GetFloat(WorldKey("CurrentTicketCount", w));
 
-  for (const FlagKey& flag : kFlags) this->*flag.field = store_.GetInt(flag.key) == 1;
+  for (const SaveFlag& flag : kFlags) this->*flag.field = store_.GetInt(flag.key) == 1;
   Gem = store_.GetInt("Gem");
   ManagerLevel = store_.GetInt("ManagerLevel");
 
@@ -121,14 +151,7 @@ void SaveData::Load() {
 void SaveData::Initialize() {
   CurrentWorldIndex = 1;
   store_.SetInt("CurrentWorldIndex", 1);
-  store_.SetInt("IsSoundActive", 1);
-  store_.SetInt("IsShakeActive", 1);
-  store_.SetInt("FirstLevelUpADClick", 1);
-  store_.SetInt("FirstDoubleBonusADClick", 1);
-  for (const FlagKey& flag : kFlags) {
-    std::string_view key = flag.key;
-    if (key.starts_with("FTUE_")) store_.SetInt(key, 0);
-  }
+  for (const SaveFlag& flag : kFlags) store_.SetInt(flag.key, flag.initial ? 1 : 0);
   store_.SetInt("Gem", 0);
   for (int32_t w = 1; w <= 4; ++w) InitialWorldByIndex(w);
   InitialCustomer();
@@ -151,7 +174,7 @@ void SaveData::InitialWorldByIndex(int32_t w) {
 }
 
 void SaveData::InitialCustomer() {
-  for (int32_t i = 1; i <= kCustomerTypeCount; ++i) store_.SetInt(CustomerKey(i), i <= 3 ? 1 : 0);
+  for (int32_t i = 1; i <= kCustomerTypeCount; ++i) store_.SetInt(CustomerKey(i), InitialCustomerLevel(i));
 }
 
 void SaveData::TransferOldToNewSave() {
@@ -189,7 +212,7 @@ void SaveData::Save() {
   store_.SetInt(key[kBathRoomLevel], BathRoomLevel);
   store_.SetFloat(key[kGold], Gold);
   store_.SetFloat(key[kCurrentTicketCount], CurrentTicketCount);
-  for (const FlagKey& flag : kFlags) store_.SetInt(flag.key, this->*flag.field ? 1 : 0);
+  for (const SaveFlag& flag : kFlags) store_.SetInt(flag.key, this->*flag.field ? 1 : 0);
   store_.SetInt("Gem", Gem);
   const std::vector<std::string>& customerKeys = CustomerKeys();
   for (int32_t i = 1; i <= static_cast<int32_t>(CustomerLevelList.size()); ++i) {

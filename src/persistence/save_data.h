@@ -3,12 +3,13 @@
 // gems, customer types and manager level shared by all worlds. Per-world keys carry the world
 // number as a suffix ("Gold3"); only the current world is held in memory.
 #include <cstdint>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
-namespace engine {
-class PreferencesStore;
-}
+#include "engine/prefs_store.h"
+#include "persistence/save_rules.h"
 
 class SaveData {
  public:
@@ -43,11 +44,19 @@ class SaveData {
   int32_t ManagerLevel = 0;
 
   // Brings the store up to date (first start, old level numbering, world 4, customer types),
-  // then reads every field for the stored current world.
+  // repairs every value the game cannot hold (each logged with the key, the bad value and the
+  // repaired one), then reads every field for the stored current world.
   void Load();
+  // The values the last Load repaired in the store; 0 when it loaded cleanly.
+  int RepairedValueCount() const { return repairedValueCount_; }
+  // The problems a store holding values would show at its first Load, after the same
+  // migrations; empty when the game can take it as it is (the import's check).
+  static std::vector<SaveValueProblem> ProblemsOfValues(const std::map<std::string, engine::PrefValue>& values);
   // Writes every field and flushes the store.
   void Save();
 
+  // Load's first steps: the defaults of a first start and the one-time migrations.
+  void BringUpToDate();
   void Initialize();
   void InitialWorldByIndex(int32_t pWorldIndex);
   void InitialCustomer();
@@ -67,11 +76,24 @@ class SaveData {
  private:
   // The current world's keys in Save's order, built once per world rather than on every save.
   const std::string* WorldKeys(int32_t world);
+  void RepairStoredValues();
 
   engine::PreferencesStore& store_;
   int32_t keysWorld_ = -1;              // the world worldKeys_ are for; -1: none yet
   std::vector<std::string> worldKeys_;  // "<Key><world>"
+  int repairedValueCount_ = 0;          // by the last Load
 };
+
+// A shared switch: its store key, its field and its value in a new game.
+struct SaveFlag {
+  const char* key;
+  bool SaveData::*field;
+  bool initial;
+};
+// The nine switches in their store order.
+std::span<const SaveFlag> SaveFlags();
+// The level customer type pType (1-11) starts with: 1 for the three owned from the start, else 0.
+int32_t InitialCustomerLevel(int32_t pType);
 
 // The bonus rate of a customer type with the given base rate at the given owned level.
 float CustomerBonusRate(float baseRate, int32_t level);

@@ -451,7 +451,7 @@ TEST(FacilityUpgrades, LabelsReadTheLoadedWorld) {
 }
 
 TEST(FacilityUpgrades, ExtraFeeLabelCarriesTheWorldsGoldRate) {
-  TestGame game(WithSave([](SaveData& s) { s.CurrentWorldIndex = 2; }));
+  TestGame game(WithSave([](SaveData&) {}, 2));
   game.RunFrames(1);
   GymSceneManager& gym = game.gym();
   ASSERT_EQ(gym.CurrentWorldIndex, 2);

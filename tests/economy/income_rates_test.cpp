@@ -15,6 +15,7 @@ GameOptions InWorld(int32_t world) {
   GameOptions options;
   options.prepareStore = [=](engine::PreferencesStore& store) {
     SaveData(store).Load();  // a new save of every world
+    testing_support::OpenWorldsBefore(store, world);
     store.SetInt("CurrentWorldIndex", world);
   };
   return options;

@@ -74,6 +74,7 @@ TEST_F(SaveDataTest, SaveWritesTheCurrentWorldOnlyAndLoadReadsItBack) {
 TEST_F(SaveDataTest, OldLevelNumberingIsTransferredOnce) {
   // A store from before the current table set: levels in the old numbering, no "NewSave".
   store->SetInt("CurrentWorldIndex", 2);
+  store->SetInt("TotalLevel1", 40);  // world 2 is open
   store->SetInt("CustomerLevel1", 1);
   store->SetInt("TicketLevel4", 1);
   struct Case {
@@ -172,6 +173,8 @@ TEST_F(SaveDataTest, NonFiniteStoredFloatsReadAsTheirKeysDefaults) {
   for (auto [gold, exp] : {std::pair{kNaN, kInf}, {-kInf, kNaN}}) {
     save.Load();
     store->SetInt("CurrentWorldIndex", 3);
+    store->SetInt("TotalLevel1", 40);
+    store->SetInt("TotalLevel2", 80);
     store->SetFloat("Gold3", gold);
     store->SetFloat("CurrentTicketCount3", exp);
     engine::log::Recorder recorder;

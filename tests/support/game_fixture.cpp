@@ -1,5 +1,6 @@
 #include "support/game_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -18,6 +19,7 @@ GameOptions WithSave(std::function<void(SaveData&)> change, int32_t world) {
     SaveData seed(store);
     seed.Load();
     if (seed.CurrentWorldIndex != world) {
+      OpenWorldsBefore(store, world);
       store.SetInt("CurrentWorldIndex", world);
       seed.Load();
     }
@@ -25,6 +27,13 @@ GameOptions WithSave(std::function<void(SaveData&)> change, int32_t world) {
     seed.Save();
   };
   return options;
+}
+
+void OpenWorldsBefore(engine::PreferencesStore& store, int32_t world) {
+  for (int32_t w = 2; w <= world; ++w) {
+    const std::string key = "TotalLevel" + std::to_string(w - 1);
+    store.SetInt(key, std::max(store.GetInt(key), WorldUnlockLevelNeeded(w, /*isSimple=*/true)));
+  }
 }
 
 std::string ContentDir() { return std::string(GYM_SOURCE_DIR) + "/content"; }

@@ -49,6 +49,9 @@ class TestGame {
 // Options whose store holds a started save of `world` (1 by default), changed by `change`, as a
 // game that got that far would have saved it.
 GameOptions WithSave(std::function<void(SaveData&)> change, int32_t world = 1);
+// Raises the stored total levels of the worlds before `world` to what opens the next one on the
+// easy difficulty: a game only ever plays an open world, and a start moves one that is not back.
+void OpenWorldsBefore(engine::PreferencesStore& store, int32_t world);
 
 std::string ContentDir();
 

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "app/host/game_session.h"
 #include "app/host/host_setup.h"
 #include "engine/prefs_export.h"
 #include "engine/prefs_store.h"
 #include "engine/text_file.h"
+#include "persistence/save_data.h"
 
 namespace {
 
@@ -71,6 +73,14 @@ int ImportSave(const CommandLine& cl) {
   if (!engine::ReadWholeFile(cl.importSaveFile, &text, &error)) return Fail(cl.importSaveFile + ": " + error, 2);
   const auto values = engine::ReadPreferencesExport(text, &error);
   if (!values) return Fail(cl.importSaveFile + ": " + error + "; the save was not changed", 2);
+  // Checked against what the game can hold before the store is even opened: opening it would
+  // already write a backup. Every problem is named, so one edit can fix them all.
+  if (const std::vector<SaveValueProblem> problems = SaveData::ProblemsOfValues(*values); !problems.empty()) {
+    for (const SaveValueProblem& problem : problems) std::cerr << "gym: " << cl.importSaveFile << ": " << problem.Describe() << "\n";
+    return Fail(cl.importSaveFile + " holds " + std::to_string(problems.size()) +
+                    (problems.size() == 1 ? " value" : " values") + " the game cannot hold; the save was not changed",
+                2);
+  }
 
   std::error_code ec;
   std::filesystem::create_directories(setup.session.dataDir, ec);
