@@ -25,8 +25,8 @@ engine::Text* TextOf(engine::GameObject* root, std::string_view name) {
 void SimulatedAdScreen::Awake() {
   if (!instance()) instance() = this;
   engine::Resources* resources = scene().services().resources;
-  if (!resources || !resources->Has("UI/AdScreen")) return;
-  root_ = resources->Instantiate(scene(), "UI/AdScreen", gameObject());
+  if (!resources || !resources->Has(kAdScreenPrefab)) return;
+  root_ = resources->Instantiate(scene(), kAdScreenPrefab, gameObject());
   if (!root_) return;
   fullScreen_ = root_->FindDeep("AdFullScreen");
   sourceText_ = TextOf(root_, "AdSourceText");

@@ -22,6 +22,8 @@ class Button;
 class Text;
 }  // namespace engine
 
+inline constexpr const char* kAdScreenPrefab = "UI/AdScreen";
+
 struct FullScreenAd {
   std::string network;  // "mediation" or "direct"
   std::string format;   // "interstitial" or "rewarded"

@@ -4,15 +4,13 @@
 #include <cassert>
 #include <utility>
 
+#include "coaster/coaster_content.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 
 namespace {
-
-constexpr const char* kSeatPrefab = "Prefabs/EmptySeat";
-constexpr const char* kCustomerPrefab = "Prefabs/Customer";
 
 const engine::Vec3 kUp(0.0f, 1.0f, 0.0f);
 const engine::Vec3 kFirstSeat(0.0f, 0.0f, -5.0f);         // below the turning centre
@@ -190,7 +188,7 @@ void BattleSceneManager::CheckNewComeCustomer() {
     engine::log::Info("新增一位顾客加入等待队列");
     engine::Resources* resources = scene().services().resources;
     assert(resources && "the scene has no resources");
-    engine::GameObject* customer = resources->Instantiate(scene(), kCustomerPrefab, &CustomerRoot());
+    engine::GameObject* customer = resources->Instantiate(scene(), kRiderPrefab, &CustomerRoot());
     if (!customer) return;  // logged by Instantiate
     customer->localPosition =
         QueueCustomerList.empty() ? kQueueFront : QueueCustomerList.back()->localPosition + kQueueStep;
@@ -321,6 +319,9 @@ BattleSceneManager* AttachBattleSceneManager(engine::GameObject& coasterRoot, st
     return t;
   };
   error->clear();
+  const engine::Resources* resources = coasterRoot.scene()->services().resources;
+  assert(resources && "the coaster scene has no resources");
+  if (!CheckCoasterContent(*resources, error)) return nullptr;
   CoasterSceneObjects objects;
   objects.StationStatusText = text("StationStatusText");
   objects.QueueStatusText = text("QueueStatusText");

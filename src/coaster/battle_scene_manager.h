@@ -127,9 +127,10 @@ class BattleSceneManager : public engine::Component {
   bool hasDeparted_ = false;
 };
 
-// Finds the scene's texts, progress image, turning centre and the seven buttons below the
-// coaster scene's root, adds the component there and wires each button to its handler. nullptr
-// with a message naming what is missing.
+// Checks the prefabs the ride instantiates (CheckCoasterContent), finds the scene's texts,
+// progress image, turning centre and the seven buttons below the coaster scene's root, adds the
+// component there and wires each button to its handler. nullptr with a message naming what is
+// missing.
 BattleSceneManager* AttachBattleSceneManager(engine::GameObject& coasterRoot, std::string* error);
 
 // "LV " + level, the label of every upgrade's level.

@@ -14,13 +14,12 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "simulation/gym_content.h"
 #include "simulation/gym_scene_manager.h"
 #include "ui/sound_manager.h"
 
 namespace {
 
-constexpr const char* kGainTextPrefab = "Prefabs/Effect/AddGoldUIEffect";
-constexpr const char* kMoneyBurstPrefab = "Prefabs/Effect/Money_double";
 constexpr float kGainTextMoveSeconds = 0.7f;
 constexpr float kGainTextLifeSeconds = 1.0f;
 constexpr float kMoneyBurstLifeSeconds = 4.0f;

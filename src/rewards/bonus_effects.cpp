@@ -7,6 +7,7 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
+#include "simulation/gym_content.h"
 #include "simulation/gym_scene_manager.h"
 #include "ui/coin_falling_on_ui.h"
 
@@ -14,7 +15,6 @@ namespace {
 constexpr int32_t kCoinsPerWave = 5;
 constexpr int32_t kCoinWaves = 8;             // 40 coins over 4 s, the first five at once
 constexpr float kCoinWaveSeconds = 0.5f;
-constexpr const char* kCoinPrefab = "Prefabs/Effect/CoinOnUI";
 }  // namespace
 
 void GymSceneManager::PlayDoublingGoldEffect() {

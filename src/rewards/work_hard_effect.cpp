@@ -5,6 +5,7 @@
 
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "simulation/gym_content.h"
 #include "simulation/gym_scene_manager.h"
 
 namespace {
@@ -25,7 +26,7 @@ void GymSceneManager::ShowDoubleSpeedEffectOnEquipment(int32_t pEquipmentIndex) 
     effect->SetActive(true);
   } else {
     engine::Scene& s = scene();
-    effect = s.services().resources->Instantiate(s, "Prefabs/Effect/WorkHardEffect", nullptr);
+    effect = s.services().resources->Instantiate(s, kWorkHardEffectPrefab, nullptr);
     if (!effect) return;  // Instantiate has logged the missing prefab
   }
   engine::Vec3 at = slot->position();

@@ -18,6 +18,7 @@
 #include "engine/ui_event_system.h"
 #include "simulation/customer_controller.h"
 #include "simulation/customer_flow_rules.h"
+#include "simulation/gym_content.h"
 #include "simulation/gym_scene_manager.h"
 
 using engine::Vec3;
@@ -75,17 +76,17 @@ void GymSceneManager::UpdateNewComeCustomer() {
 
 CustomerController* GymSceneManager::GenerateNewCustomer() {
   currentCustomerIndexList.clear();
-  for (int32_t type = 1; type <= 11; ++type)
+  for (int32_t type = ConstDefine::CustomerTable.FirstKey(); type <= ConstDefine::CustomerTable.LastKey(); ++type)
     if (saveData->GetCustomerLevel(type) > 0) currentCustomerIndexList.push_back(type);
   engine::Scene& s = scene();
   // Types 1-3 are owned from the first start and levels never fall, so the list has entries.
   const int32_t count = static_cast<int32_t>(currentCustomerIndexList.size());
   const int32_t type = count > 0 ? currentCustomerIndexList[static_cast<size_t>(s.services().random->Range(0, count))] : 1;
   engine::GameObject* object =
-      s.services().resources->Instantiate(s, "Prefabs/Customer/Customer" + std::to_string(type), objects.CustomerRootTransform);
+      s.services().resources->Instantiate(s, CustomerPrefabPath(type), objects.CustomerRootTransform);
   CustomerController* customer = object->GetComponent<CustomerController>();
   if (!customer) {
-    engine::log::Error("Prefabs/Customer/Customer" + std::to_string(type) + " has no CustomerController");
+    engine::log::Error(CustomerPrefabPath(type) + " has no CustomerController");
     customer = object->AddComponent<CustomerController>();
   }
   customer->CustomerIndex = type;
@@ -211,7 +212,7 @@ void GymSceneManager::FinishTrain(CustomerController* pCustomerController) {
 
   const Vec3 above = pCustomerController->gameObject()->position() + Vec3(0, kMoneyEffectRise, 0);
   engine::GameObject* money =
-      s.viewerFree() ? nullptr : s.services().resources->Instantiate(s, "Prefabs/Effect/Money_FX", nullptr);
+      s.viewerFree() ? nullptr : s.services().resources->Instantiate(s, kMoneyEffectPrefab, nullptr);
   if (money) {
     money->SetPosition(above);
     float life = kMoneyEffectSeconds;

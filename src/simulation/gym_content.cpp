@@ -1,31 +1,22 @@
 #include "simulation/gym_content.h"
 
+#include <cassert>
 #include <optional>
-#include <string_view>
 #include <vector>
 
+#include "ads/simulated_ad_screen.h"
 #include "data/const_define.h"
 #include "economy/world_rules.h"
 #include "engine/resources.h"
-#include "simulation/gym_scene_manager.h"
 
 namespace {
 
-constexpr const char* kGymScene = "Scenes/Gym";
-// Found anywhere below the gym scene's root, as AttachGymSceneManager finds them.
-constexpr const char* kGymSceneRoots[] = {"PathPointRoot", "CustomerRoot", "SceneRoot",        "CarContainer",
-                                          "MainCamera",    "UICanvas",     "ClickEffectObject"};
-// Below PathPointRoot: the markers every part shares, then "part<P>/<n>" and "part<P>/e<slot>".
-constexpr const char* kCommonMarkers[] = {"WaitingLine/NewBorn", "ExitGym",   "ExitGym1",  "ExitGym2",
-                                          "ExitGym3",            "EnterGym",  "WaitingLine/WaitLineCorner1",
-                                          "CarPoint1",           "CarPoint2", "CarPoint3", "CarPoint4"};
 constexpr int32_t kPathPointCountOfPart[ConstDefine::PartCount] = {12, 15, 22, 26};
-constexpr int32_t kCarModelCount = 11;  // "Prefabs/car/car1" ... "car11"
 constexpr int32_t kEquipmentKinds[] = {1, 2, 3};
 constexpr int32_t kHigherModelLevels[] = {2, 3};  // level 1 stands in the part scenes themselves
-constexpr const char* kOtherPrefabs[] = {"Prefabs/Effect/WorkHardEffect", "Prefabs/Effect/Money_FX",
-                                         "Prefabs/Effect/Money_double",   "Prefabs/Effect/AddGoldUIEffect",
-                                         "Prefabs/Effect/CoinOnUI",       "UI/AdScreen"};
+// Instantiated by a fixed path; each is named once, where its path is declared.
+constexpr const char* kFixedPrefabs[] = {kWorkHardEffectPrefab, kMoneyEffectPrefab, kMoneyBurstPrefab,
+                                         kGainTextPrefab,       kCoinPrefab,        kAdScreenPrefab};
 
 class Checker {
  public:
@@ -45,25 +36,25 @@ class Checker {
   }
 
   bool GymScene() {
-    if (!Prefab(kGymScene)) return false;
+    if (!Prefab(kGymScenePrefab)) return false;
     std::string markerRoot;
-    for (const char* name : kGymSceneRoots) {
-      std::optional<std::string> at = resources_.FindObjectDeep(kGymScene, name);
-      if (!at) return Fail(kGymScene, "no object named \"" + std::string(name) + "\" (the gym looks it up)");
-      if (std::string_view(name) == "PathPointRoot") markerRoot = *at + "/";
+    for (const GymSceneObjectName& object : kGymSceneObjectNames) {
+      std::optional<std::string> at = resources_.FindObjectDeep(kGymScenePrefab, object.name);
+      if (!at)
+        return Fail(kGymScenePrefab, "no object named \"" + std::string(object.name) + "\" (the gym looks it up)");
+      if (object.field == &GymSceneObjects::PathPointRoot) markerRoot = *at + "/";
     }
     auto marker = [&](const std::string& path) {
-      if (resources_.HasObject(kGymScene, markerRoot + path)) return true;
-      return Fail(kGymScene, "no path point marker \"" + markerRoot + path + "\"");
+      if (resources_.HasObject(kGymScenePrefab, markerRoot + path)) return true;
+      return Fail(kGymScenePrefab, "no path point marker \"" + markerRoot + path + "\"");
     };
-    for (const char* path : kCommonMarkers)
-      if (!marker(path)) return false;
+    for (const CommonPathPoint& point : kCommonPathPoints)
+      if (!marker(point.marker)) return false;
     for (int32_t part = 0; part < ConstDefine::PartCount; ++part) {
-      const std::string prefix = "part" + std::to_string(part) + "/";
-      for (int32_t n = 0; n < kPathPointCountOfPart[part]; ++n)
-        if (!marker(prefix + std::to_string(n))) return false;
+      for (int32_t n = 0; n < PathPointCountOfPart(part); ++n)
+        if (!marker(PathPointMarker(part, n))) return false;
       for (int32_t slot = 0; slot < SlotCountOfPart(part); ++slot)
-        if (!marker(prefix + "e" + std::to_string(slot))) return false;
+        if (!marker(SlotMarker(part, slot))) return false;
     }
     return true;
   }
@@ -80,6 +71,21 @@ class Checker {
 
 }  // namespace
 
+int32_t PathPointCountOfPart(int32_t pPartIndex) {
+  assert(pPartIndex >= 0 && pPartIndex < ConstDefine::PartCount && "a part is 0-3");
+  return kPathPointCountOfPart[pPartIndex];
+}
+
+std::string PathPointMarker(int32_t pPartIndex, int32_t pPoint) {
+  return "part" + std::to_string(pPartIndex) + "/" + std::to_string(pPoint);
+}
+
+std::string SlotMarker(int32_t pPartIndex, int32_t pSlot) {
+  return "part" + std::to_string(pPartIndex) + "/e" + std::to_string(pSlot);
+}
+
+std::string EquipmentSlotPath(int32_t pSlot) { return "EquipmentList/" + std::to_string(pSlot); }
+
 std::string PartScenePath(int32_t pWorldIndex, int32_t pPartIndex) {
   return "Prefabs/Scene/world" + std::to_string(pWorldIndex) + "_part" + std::to_string(pPartIndex);
 }
@@ -95,11 +101,13 @@ std::string EquipmentModelPath(int32_t pKind, int32_t pLevel) {
                       : "Prefabs/Equipment/yogamat_" + level;
 }
 
+std::string CarModelPath(int32_t pCar) { return "Prefabs/car/car" + std::to_string(pCar); }
+
 bool CheckWorldContent(const engine::Resources& resources, int32_t pWorldIndex, std::string* error) {
   Checker check(resources, error);
   for (int32_t part = 0; part < ConstDefine::PartCount; ++part) {
     std::vector<std::string> slots;
-    for (int32_t slot = 0; slot < SlotCountOfPart(part); ++slot) slots.push_back("EquipmentList/" + std::to_string(slot));
+    for (int32_t slot = 0; slot < SlotCountOfPart(part); ++slot) slots.push_back(EquipmentSlotPath(slot));
     if (!check.PrefabWithObjects(PartScenePath(pWorldIndex, part), slots)) return false;
   }
   for (int32_t kind : kEquipmentKinds)
@@ -116,8 +124,8 @@ bool CheckGymContent(const engine::Resources& resources, std::string* error) {
   for (int32_t type = ConstDefine::CustomerTable.FirstKey(); type <= ConstDefine::CustomerTable.LastKey(); ++type)
     if (!check.Prefab(CustomerPrefabPath(type))) return false;
   for (int32_t car = 1; car <= kCarModelCount; ++car)
-    if (!check.Prefab("Prefabs/car/car" + std::to_string(car))) return false;
-  for (const char* path : kOtherPrefabs)
+    if (!check.Prefab(CarModelPath(car))) return false;
+  for (const char* path : kFixedPrefabs)
     if (!check.Prefab(path)) return false;
   return true;
 }

@@ -21,6 +21,7 @@
 #include "rewards/offline_stamps.h"
 #include "rewards/turn_table.h"
 #include "simulation/customer_flow_rules.h"
+#include "simulation/gym_content.h"
 #include "ui/press_pulse.h"
 #include "ui/sound_manager.h"
 #include "ui/tutorial_mask.h"
@@ -105,29 +106,18 @@ engine::Vec3 MarkerPosition(engine::GameObject* root, const std::string& path) {
 }  // namespace
 
 void GymSceneManager::LoadCommonPathPosition() {
-  newComeStartPosition = MarkerPosition(objects.PathPointRoot, "WaitingLine/NewBorn");
-  exitGymPosition = MarkerPosition(objects.PathPointRoot, "ExitGym");
-  exitGymPosition1 = MarkerPosition(objects.PathPointRoot, "ExitGym1");
-  exitGymPosition2 = MarkerPosition(objects.PathPointRoot, "ExitGym2");
-  exitGymPosition3 = MarkerPosition(objects.PathPointRoot, "ExitGym3");
-  enterGymPosition = MarkerPosition(objects.PathPointRoot, "EnterGym");
-  waitLineCornerPosition = MarkerPosition(objects.PathPointRoot, "WaitingLine/WaitLineCorner1");
-  carPosition1 = MarkerPosition(objects.PathPointRoot, "CarPoint1");
-  carPosition2 = MarkerPosition(objects.PathPointRoot, "CarPoint2");
-  carPosition3 = MarkerPosition(objects.PathPointRoot, "CarPoint3");
-  carPosition4 = MarkerPosition(objects.PathPointRoot, "CarPoint4");
+  for (const CommonPathPoint& point : kCommonPathPoints)
+    this->*point.position = MarkerPosition(objects.PathPointRoot, point.marker);
 }
 
 void GymSceneManager::LoadPathPositionByPart() {
-  static constexpr int32_t kPathPointCount[4] = {12, 15, 22, 26};
-  for (int32_t part = 0; part < 4; ++part) {
-    std::string prefix = "part" + std::to_string(part) + "/";
+  for (int32_t part = 0; part < ConstDefine::PartCount; ++part) {
     pathPositionList[part].clear();
-    for (int32_t n = 0; n < kPathPointCount[part]; ++n)
-      pathPositionList[part].push_back(MarkerPosition(objects.PathPointRoot, prefix + std::to_string(n)));
+    for (int32_t n = 0; n < PathPointCountOfPart(part); ++n)
+      pathPositionList[part].push_back(MarkerPosition(objects.PathPointRoot, PathPointMarker(part, n)));
     equipmentPositionList[part].clear();
     for (int32_t s = 0; s < SlotCountOfPart(part); ++s)
-      equipmentPositionList[part].push_back(MarkerPosition(objects.PathPointRoot, prefix + "e" + std::to_string(s)));
+      equipmentPositionList[part].push_back(MarkerPosition(objects.PathPointRoot, SlotMarker(part, s)));
   }
 }
 
@@ -153,15 +143,13 @@ void GymSceneManager::LoadWorld() {
 
 void GymSceneManager::LoadScene() {
   engine::Scene& s = scene();
-  const int32_t W = CurrentWorldIndex;
   const int32_t P = CurrentPartIndex;
-  std::string path = "Prefabs/Scene/world" + std::to_string(W) + "_part" + std::to_string(P);
-  currentSceneObject = s.services().resources->Instantiate(s, path, nullptr);
+  currentSceneObject = s.services().resources->Instantiate(s, PartScenePath(CurrentWorldIndex, P), nullptr);
   currentSceneObject->SetParent(objects.SceneRootTransform, false);
 
   equipmentObjectList.clear();
   for (int32_t slot = 0; slot < SlotCountOfPart(P); ++slot) {
-    engine::GameObject* slotObject = currentSceneObject->Find("EquipmentList/" + std::to_string(slot));
+    engine::GameObject* slotObject = currentSceneObject->Find(EquipmentSlotPath(slot));
     // Slots not bought yet stay hidden until their equipment is bought.
     if (slotObject) slotObject->SetActive(false);
     equipmentObjectList.push_back(slotObject);
@@ -201,11 +189,7 @@ void GymSceneManager::ReplaceEquipmentWithHighLevel(int32_t pEquipmentIndex, int
   engine::GameObject* old = equipmentObjectList[pEquipmentIndex];
   s.Destroy(old);  // freed at the end of the frame, so it can still be read below
 
-  std::string level = std::to_string(pUpgradeLevel);
-  std::string path = kind == 1   ? "Prefabs/Equipment/barbell_" + level
-                     : kind == 2 ? "Prefabs/Equipment/runningmachine_" + level
-                                 : "Prefabs/Equipment/yogamat_" + level;
-  engine::GameObject* model = s.services().resources->Instantiate(s, path, nullptr);
+  engine::GameObject* model = s.services().resources->Instantiate(s, EquipmentModelPath(kind, pUpgradeLevel), nullptr);
   model->SetParent(old->parent(), false);
   model->localPosition = kind == 1 ? engine::Vec3(old->localPosition.x, 0.72f, old->localPosition.z)
                                    : old->localPosition;
@@ -413,20 +397,11 @@ void GymSceneManager::WireButtons() {
 
 GymSceneManager* AttachGymSceneManager(engine::GameObject& gymRoot, std::string* error) {
   GymSceneObjects found;
-  struct Named {
-    const char* name;
-    engine::GameObject** field;
-  };
-  const Named required[] = {
-      {"PathPointRoot", &found.PathPointRoot},     {"CustomerRoot", &found.CustomerRootTransform},
-      {"SceneRoot", &found.SceneRootTransform},    {"CarContainer", &found.CarContainerTransform},
-      {"MainCamera", &found.MainCamera},           {"UICanvas", &found.UICanvas},
-      {"ClickEffectObject", &found.ClickEffectObject},
-  };
-  for (const Named& n : required) {
-    *n.field = gymRoot.FindDeep(n.name);
-    if (!*n.field) {
-      *error = "the gym scene has no object named " + std::string(n.name);
+  for (const GymSceneObjectName& object : kGymSceneObjectNames) {
+    engine::GameObject*& field = found.*object.field;
+    field = gymRoot.FindDeep(object.name);
+    if (!field) {
+      *error = "the gym scene has no object named " + std::string(object.name);
       return nullptr;
     }
   }

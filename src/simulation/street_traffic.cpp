@@ -8,11 +8,11 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "simulation/gym_content.h"
 #include "simulation/gym_scene_manager.h"
 
 namespace {
 
-constexpr int32_t kCarModelCount = 11;
 constexpr float kShortestDriveSeconds = 8.0f;
 constexpr float kDriveSecondsSpread = 4.0f;
 
@@ -30,7 +30,7 @@ void DestroyCarIfStillThere(engine::GameObject& container, uint64_t carId) {
 void SpawnCar(engine::GameObject& container, const StreetLane& laneA, const StreetLane& laneB) {
   engine::Scene& scene = *container.scene();
   engine::Random& random = *scene.services().random;
-  const std::string path = "Prefabs/car/car" + std::to_string(random.Range(1, kCarModelCount + 1));
+  const std::string path = CarModelPath(random.Range(1, kCarModelCount + 1));
   engine::GameObject* car = scene.services().resources->Instantiate(scene, path, &container);
   const StreetLane& lane = random.Value() < 0.5f ? laneA : laneB;
   const float driveSeconds = kShortestDriveSeconds + kDriveSecondsSpread * random.Value();

@@ -6,6 +6,9 @@
 
 namespace {
 
+// The screen is laid out in this file; its errors name it, as every content error does.
+std::string ScreenError(const std::string& what) { return "content/UI/GymScreen.json: " + what; }
+
 // Looks objects up by name below the screen's root and records the first failure; later
 // lookups after a failure return nullptr without overwriting the message.
 class ScreenBinder {
@@ -15,7 +18,7 @@ class ScreenBinder {
   engine::GameObject* Object(std::string_view name) {
     if (!error_.empty()) return nullptr;
     engine::GameObject* found = root_.FindDeep(name);
-    if (!found) error_ = "GymScreen: no object \"" + std::string(name) + "\"";
+    if (!found) error_ = ScreenError("no object \"" + std::string(name) + "\"");
     return found;
   }
 
@@ -24,7 +27,7 @@ class ScreenBinder {
     engine::GameObject* object = Object(name);
     if (!object) return nullptr;
     T* component = object->GetComponent<T>();
-    if (!component) error_ = "GymScreen: \"" + std::string(name) + "\" has no " + typeName;
+    if (!component) error_ = ScreenError("\"" + std::string(name) + "\" has no " + typeName);
     return component;
   }
 
@@ -38,7 +41,7 @@ class ScreenBinder {
   std::string Sprite(std::string_view name) {
     engine::Image* image = Image(name);
     if (!image) return {};
-    if (image->sprite.empty()) error_ = "GymScreen: sprite \"" + std::string(name) + "\" names no sprite";
+    if (image->sprite.empty()) error_ = ScreenError("sprite \"" + std::string(name) + "\" names no sprite");
     return image->sprite;
   }
 
@@ -306,7 +309,7 @@ bool BuildGymScreen(engine::GameObject& canvasRoot, GymScreen* out, std::string*
   out->UICanvas = &canvasRoot;
   out->canvas = canvasRoot.GetComponent<engine::Canvas>();
   if (!out->canvas) {
-    if (error) *error = "GymScreen: \"" + canvasRoot.name + "\" has no Canvas";
+    if (error) *error = ScreenError("\"" + canvasRoot.name + "\" has no Canvas");
     return false;
   }
   BindTopAndUpgrades(binder, *out);

@@ -264,7 +264,7 @@ struct GymScreen {
 };
 
 // Fills *out from the screen below canvasRoot (the "UICanvas" object). False, with an error
-// naming the first missing or mistyped entry ("GymScreen: no object \"GoldText\"",
-// "GymScreen: \"GoldText\" has no Text"), when the screen does not match; *out is then partly
-// filled and must not be used.
+// naming the file and the first missing or mistyped entry ("content/UI/GymScreen.json: no object
+// \"GoldText\"", "content/UI/GymScreen.json: \"GoldText\" has no Text"), when the screen does not
+// match; *out is then partly filled and must not be used.
 bool BuildGymScreen(engine::GameObject& canvasRoot, GymScreen* out, std::string* error);

@@ -587,11 +587,11 @@ TEST_F(ContentTest, ScreenBuilderNamesWhatIsMissing) {
     const char* expected;
   };
   const Case cases[] = {
-      {"GoldText", "GymScreen: no object \"GoldText\""},
-      {"LevelUpProcessBar", "GymScreen: no object \"LevelUpProcessBar\""},
-      {"CustomerButton7", "GymScreen: no object \"CustomerButton7\""},
-      {"TurnTableBound5", "GymScreen: no object \"TurnTableBound5\""},
-      {"CurrentWorldBG", "GymScreen: no object \"CurrentWorldBG\""},
+      {"GoldText", "content/UI/GymScreen.json: no object \"GoldText\""},
+      {"LevelUpProcessBar", "content/UI/GymScreen.json: no object \"LevelUpProcessBar\""},
+      {"CustomerButton7", "content/UI/GymScreen.json: no object \"CustomerButton7\""},
+      {"TurnTableBound5", "content/UI/GymScreen.json: no object \"TurnTableBound5\""},
+      {"CurrentWorldBG", "content/UI/GymScreen.json: no object \"CurrentWorldBG\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rename);
@@ -609,7 +609,7 @@ TEST_F(ContentTest, ScreenBuilderNamesWhatIsMissing) {
   GymScreen screen;
   std::string error;
   EXPECT_FALSE(BuildGymScreen(*canvas, &screen, &error));
-  EXPECT_EQ(error, "GymScreen: \"GoldText\" has no Text");
+  EXPECT_EQ(error, "content/UI/GymScreen.json: \"GoldText\" has no Text");
 }
 
 void CollectTerms(const GameObject& o, std::set<std::string>* terms) {
