@@ -3,6 +3,7 @@
 // at once (there is no other copy of the balances); spending never checks the balance, its
 // callers do. Money is 32-bit float arithmetic throughout, as the balances are.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "data/const_define.h"
@@ -103,7 +104,9 @@ void GymSceneManager::CostGold(float pGold) {
 
 void GymSceneManager::AddGem(int32_t pGem) {
   ShowAddGemEffect(static_cast<float>(pGem));
-  saveData->Gem += pGem;
+  // A saved balance may already stand at the largest count a gem total holds: a reward then
+  // fills it up rather than wrapping it round to a debt.
+  saveData->Gem = static_cast<int32_t>(std::clamp<int64_t>(int64_t{saveData->Gem} + pGem, 0, INT32_MAX));
   screen.GemText->text = GetNumberStringByValue(static_cast<float>(saveData->Gem));
   PlayAddGoldSound();
   saveData->Save();

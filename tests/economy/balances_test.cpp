@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -75,6 +76,17 @@ TEST(Balances, GemChangesShowOnTheLabelAndTheGainShowsItsEffect) {
   EXPECT_EQ(gym.screen.GemText->text, "1.2K");
   EXPECT_TRUE(log.Contains("Cost Gem, 34"));
   EXPECT_EQ(CoinSounds(game), 1);
+}
+
+TEST(Balances, AGemRewardOnAFullBalanceFillsItWithoutWrapping) {
+  TestGame game;
+  game.RunFrames(1);
+  GymSceneManager& gym = game.gym();
+  gym.saveData->Gem = INT32_MAX - 5;
+  gym.AddGem(40);
+  EXPECT_EQ(gym.saveData->Gem, INT32_MAX);
+  gym.AddGem(1);
+  EXPECT_EQ(gym.saveData->Gem, INT32_MAX);
 }
 
 TEST(Balances, RefreshUIShowsBothBalancesFormatted) {
