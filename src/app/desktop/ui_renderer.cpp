@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/desktop/sprite_painter.h"
+#include "app/desktop/text_fit.h"
 #include "app/desktop/ui_programs.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -38,8 +39,6 @@ float FillCode(engine::FillMethod method) {
   }
   return 0.0f;
 }
-
-float Luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 // The whole pixels a quad may touch: those whose centres lie within its corners, give or take
 // what the rasterizer's snapping to a fraction of a pixel may move an edge by. Kept tight, so a
@@ -394,35 +393,19 @@ void UiRenderer::DrawText(const engine::GameObject& object, const Node& node, fl
   }
   // Rendered at the canvas scale only, so a pulsing label keeps its texture; the quad takes the
   // node's own scale.
-  TextRequest request;
-  request.text = label->text;
-  request.pixelSize = std::clamp(static_cast<int>(std::lround(label->fontSize * canvasScale)), 6, 220);
-  request.bold = label->bold;
-  request.alignment = label->alignment == engine::TextAlignment::Left    ? 0
-                      : label->alignment == engine::TextAlignment::Right ? 2
-                                                                         : 1;
-  request.outline = Luminance(label->color) > 0.7f;
-  const float boxWidth = node.size.x * canvasScale, boxHeight = node.size.y * canvasScale;  // pixels at scale 1
-  if (boxWidth >= 1.0f && text_.MeasureWidth(label->text, request.pixelSize, request.bold) > boxWidth &&
-      boxHeight >= 1.8f * text_.LineHeight(request.pixelSize, request.bold))
-    request.wrapWidth = static_cast<int>(boxWidth);
+  const Vec2 box = node.size * canvasScale;  // pixels at scale 1
+  TextRequest request = RequestForLabel(*label, box, canvasScale, text_);
   const TextImage* texture = text_.Get(request);
   if (!texture) return;
 
   // Too big for its box: shrink to fit (a label never spills over its neighbours).
-  float width = static_cast<float>(texture->width), height = static_cast<float>(texture->height);
-  float inner = static_cast<float>(2 * texture->outline);
-  float fit = 1.0f;
-  if (boxWidth >= 1.0f && width - inner > boxWidth) fit = std::min(fit, boxWidth / (width - inner));
-  if (boxHeight >= 1.0f && height - inner > boxHeight * 1.2f) fit = std::min(fit, boxHeight * 1.2f / (height - inner));
+  const float fit = FitInBox(TextExtent{texture->width, texture->height, texture->outline}, box);
+  const float width = static_cast<float>(texture->width), height = static_cast<float>(texture->height);
   Vec2 size = Vec2(width, height) * fit / canvasScale;  // canvas units
 
-  Vec2 min = -node.size * node.pivot, max = node.size * (Vec2(1.0f) - node.pivot);
-  float outlineUnits = texture->outline * fit / canvasScale;
-  float x = request.alignment == 0   ? min.x - outlineUnits
-            : request.alignment == 2 ? max.x - size.x + outlineUnits
-                                     : (min.x + max.x - size.x) * 0.5f;
-  float y = (min.y + max.y - size.y) * 0.5f;
+  const Vec2 min = -node.size * node.pivot;
+  const Vec2 at = min + PictureOffsetInBox(request.alignment, node.size, size, texture->outline * fit / canvasScale);
+  const float x = at.x, y = at.y;
   Vec2 corners[4] = {Apply(node.toPixels, {x, y}), Apply(node.toPixels, {x + size.x, y}),
                      Apply(node.toPixels, {x + size.x, y + size.y}), Apply(node.toPixels, {x, y + size.y})};
   Vertex style{};
