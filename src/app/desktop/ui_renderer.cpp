@@ -296,7 +296,7 @@ void UiRenderer::RedrawWithin(const PixelRect& rect) {
   Submit(redrawVertices_, redrawRanges_);
 }
 
-void UiRenderer::Draw(const engine::Scene& scene, Vec2 screen, float seconds) {
+void UiRenderer::Draw(const engine::Scene& scene, const GameArea& area, Vec2 window, float seconds) {
   std::vector<CanvasEntry> canvases;
   for (auto& root : scene.roots()) CollectRootCanvases(*root, &canvases);
   std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
@@ -308,7 +308,8 @@ void UiRenderer::Draw(const engine::Scene& scene, Vec2 screen, float seconds) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  screen_ = screen;
+  screen_ = window;
+  area_ = area;
   seconds_ = seconds;
   drawCalls_ = 0;
   text_.BeginFrame();
@@ -318,7 +319,7 @@ void UiRenderer::Draw(const engine::Scene& scene, Vec2 screen, float seconds) {
     Node root;
     root.size = entry.canvas->CanvasSize();
     root.pivot = Vec2(0.0f);
-    root.toPixels = Affine(Vec2(factor, 0.0f), Vec2(0.0f, factor), Vec2(0.0f));
+    root.toPixels = Affine(Vec2(factor, 0.0f), Vec2(0.0f, factor), area.origin);
     DrawTree(*entry.canvas->gameObject(), root, factor);
   }
   Present();
@@ -365,9 +366,11 @@ void UiRenderer::DrawImage(const engine::GameObject& object, const Node& node) {
   Vec2 corners[4] = {Apply(node.toPixels, min), Apply(node.toPixels, {max.x, min.y}), Apply(node.toPixels, max),
                      Apply(node.toPixels, {min.x, max.y})};
   Vec2 perUnit = node.PixelsPerUnit();
+  Vec2 rectPixels = node.size * perUnit;
+  if (sprite.empty() && fill == 0.0f) rectPixels = ReachWindowEdges(corners, rectPixels);
   Vertex style{};
   style.color = color;
-  style.rectPixels = node.size * perUnit;
+  style.rectPixels = rectPixels;
   const bool round = look.shape == SpriteShape::Ellipse || look.shape == SpriteShape::Ring;
   const float corner = look.shape == SpriteShape::RoundRect ? look.corner * perUnit.x : 0.0f;
   const float border = look.shape == SpriteShape::Ring ? 0.0f : look.border * perUnit.x;
@@ -381,6 +384,26 @@ void UiRenderer::DrawImage(const engine::GameObject& object, const Node& node) {
   if (program == UiProgram::Shape) return AddShape(corners, style, atlas_.White());
   AddQuad(shine > 0.0f ? Shining(program) : program, corners, style,
           look.picture ? atlas_.Region(sprite) : atlas_.White());
+}
+
+Vec2 UiRenderer::ReachWindowEdges(Vec2 corners[4], Vec2 rectPixels) const {
+  // Only an upright rect: corners 0..3 run lower-left, lower-right, upper-right, upper-left.
+  constexpr float kOnEdge = 0.5f;  // pixels
+  if (corners[0].y != corners[1].y || corners[1].x != corners[2].x || corners[0].x >= corners[1].x ||
+      corners[0].y >= corners[3].y)
+    return rectPixels;
+  Vec2 lo = corners[0], hi = corners[2];
+  const Vec2 areaLo = area_.origin, areaHi = area_.origin + area_.size;
+  if (std::abs(lo.x - areaLo.x) < kOnEdge) lo.x = std::min(lo.x, 0.0f);
+  if (std::abs(lo.y - areaLo.y) < kOnEdge) lo.y = std::min(lo.y, 0.0f);
+  if (std::abs(hi.x - areaHi.x) < kOnEdge) hi.x = std::max(hi.x, screen_.x);
+  if (std::abs(hi.y - areaHi.y) < kOnEdge) hi.y = std::max(hi.y, screen_.y);
+  if (lo == corners[0] && hi == corners[2]) return rectPixels;
+  corners[0] = lo;
+  corners[1] = Vec2(hi.x, lo.y);
+  corners[2] = hi;
+  corners[3] = Vec2(lo.x, hi.y);
+  return hi - lo;
 }
 
 void UiRenderer::DrawText(const engine::GameObject& object, const Node& node, float canvasScale) {
