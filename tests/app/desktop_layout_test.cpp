@@ -178,4 +178,28 @@ INSTANTIATE_TEST_SUITE_P(States, ScreenLayout, ::testing::ValuesIn(Cases()),
                            return info.param.state.name + (info.param.banner ? "WithBanner" : "");
                          });
 
+// The double bonus entrance near the screen's right edge pulses, and its "x2" badge against it:
+// at no moment of the pulse does the badge reach past the screen, where a window the phone's
+// shape would cut it.
+TEST(ScreenLayoutMoments, TheDoubleBonusBadgeStaysOnTheScreenWhileItPulses) {
+  TestGame game(GameOptions{});
+  game.RunFrames(1);
+  GymSceneManager& gym = game.gym();
+  gym.ShowDoubleBonusADEntrance(1);
+  const auto* badge = gym.screen.ADDoubleBonusMultiBadge->GetComponent<engine::RectTransform>();
+  const auto* ring = gym.screen.ADDoubleProcessImage->gameObject()->GetComponent<engine::RectTransform>();
+  float right = 0.0f;
+  for (int frame = 0; frame < 120; ++frame) {
+    game.RunFrames(1);
+    for (const engine::RectTransform* rect : {badge, ring}) {
+      const engine::Rect r = rect->ScreenRect();
+      right = std::max(right, r.xMax());
+      EXPECT_TRUE(r.xMin() >= 0.0f && r.yMin() >= 0.0f && r.xMax() <= 540.0f && r.yMax() <= 960.0f)
+          << rect->gameObject()->name << " at frame " << frame << ": " << r.xMin() << ", " << r.yMin() << " to "
+          << r.xMax() << ", " << r.yMax();
+    }
+  }
+  EXPECT_GT(right, 500.0f) << "the entrance is near the edge, as the check assumes";
+}
+
 }  // namespace

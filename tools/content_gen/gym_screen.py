@@ -76,7 +76,8 @@ def side_buttons():
         side_button("TestButton", "icon_settings", C["grey"], "Test", -810, "left", active=False),
         icon("FitnessPanelPointer", "finger", rect(anchor=(0, 1), pos=(220, -490), size=(120, 120)), C["white"], active=False),
     ])
-    entrance = button("ADDoubleBonusButton", rect(anchor=(1, 1), pos=(-100, -830), size=(150, 150)), "icon_double_speed",
+    # Far enough in that its ring, pulsing to 1.2 times its size, stays on the screen.
+    entrance = button("ADDoubleBonusButton", rect(anchor=(1, 1), pos=(-115, -830), size=(150, 150)), "icon_double_speed",
                       C["white"], active=False, children=[
                           ui("ADDoubleProcessImage", rect(size=(180, 180)),
                              image=img("ring_double_speed", rgb(1.0, 0.85, 0.25), fillMethod="Radial360", fillOrigin=2,
