@@ -54,6 +54,7 @@ struct LayoutState {
   std::vector<std::string> settings;
   double openAt = 3.0;       // seconds of play; 0: at start-up, before any banner has loaded
   bool hidesBanner = false;  // a panel with a native ad, opened once the banner shows
+  std::string shows;         // an object the state must show (the ad it is about)
 };
 
 GameOptions OptionsFor(const LayoutState& state, bool banner) {
@@ -100,15 +101,16 @@ std::vector<LayoutState> States() {
       {"ShopMembers", AtLevel(2), [](GymSceneManager& gym) { gym.OpenShopPanel(2); }},
       {"ShopClub", AtLevel(2), [](GymSceneManager& gym) { gym.OpenShopPanel(3); }},
       {"Worlds", AtLevel(42), [](GymSceneManager& gym) { gym.ClickOpenWorldSelectionPanelButton(); }},
+      // The first native ad is asked for 3 s after start and takes up to 2 s to come.
       {"LevelUpNativeAd", FullBar, [](GymSceneManager& gym) { gym.ClickLevelUpButton(); }, {"ads.direct.native.fill=1"},
-       3.0, true},
+       6.0, true, "LevelUpNativeAds"},
       {"LevelUpMediumRectangle", FullBar, [](GymSceneManager& gym) { gym.ClickLevelUpButton(); },
-       {"ads.direct.native.fill=0"}, 3.0, true},
+       {"ads.direct.native.fill=0"}, 3.0, true, "AdMRec"},
       {"OfflineRewardNativeAd", AtLevel(3), [](GymSceneManager& gym) { gym.ShowOfflineRewardPanel(); },
-       {"ads.direct.native.fill=1"}, 3.0, true},
-      // "Welcome back" at start-up; the banner loads while it is open.
+       {"ads.direct.native.fill=1"}, 6.0, true, "OffLineNativeAds"},
+      // "Welcome back" at start-up; the banner loads while it is open, over the medium rectangle's strip.
       {"OfflineRewardAtStart", AtLevel(3), [](GymSceneManager& gym) { gym.ShowOfflineRewardPanel(); },
-       {"ads.direct.native.fill=0"}, 0.0},
+       {"ads.direct.native.fill=0"}, 0.0, false, "AdMRec"},
       {"DoubleBonus", AtLevel(3),
        [](GymSceneManager& gym) {
          gym.ShowDoubleBonusADEntrance(1);
@@ -166,6 +168,12 @@ TEST_P(ScreenLayout, TextsFitAndControlsAreFree) {
   EXPECT_EQ(ads->IsViewVisible("direct", "banner") || ads->IsViewVisible("mediation", "banner"),
             c.banner && !c.state.hidesBanner)
       << "the state shows the banner it is meant to";
+  if (!c.state.shows.empty()) {
+    engine::GameObject* shown = game.gym().screen.UICanvas->FindDeep(c.state.shows);
+    if (!shown) shown = game.scene().Find("AdServices")->FindDeep(c.state.shows);
+    ASSERT_NE(shown, nullptr) << c.state.shows;
+    EXPECT_TRUE(shown->activeInHierarchy()) << c.state.shows << " is what this state is about";
+  }
   const layout_check::Findings findings = layout_check::CheckScreen(game.scene(), fonts, kMoving);
   EXPECT_GT(findings.textsChecked, 10);
   EXPECT_GT(findings.controlsChecked, 0);
