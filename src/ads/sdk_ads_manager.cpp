@@ -142,7 +142,7 @@ void SdkAdsManager::OnInterstitialFailedEvent(const std::string& errorDescriptio
   retryMediationInterAttempt += 1;
   scene().routines().StartDelayed(gameObject()->id(), "LoadInterstitial",
                                   MediationRetryDelay(retryMediationInterAttempt), [this] { LoadInterstitial(); });
-  engine::log::Error("OnInterstitialFailedEvent " + errorDescription);
+  engine::log::Info("OnInterstitialFailedEvent " + errorDescription);
 }
 
 void SdkAdsManager::OnInterstitialHiddenOrFailedToShow() { LoadInterstitial(); }
@@ -205,7 +205,7 @@ void SdkAdsManager::OnMRecAdLoadedEvent() {
   HideMRecAds();
 }
 
-void SdkAdsManager::OnMRecAdLoadFailedEvent() { engine::log::Error("OnMRecAdLoadFailedEvent " + mediationNativeID); }
+void SdkAdsManager::OnMRecAdLoadFailedEvent() { engine::log::Info("OnMRecAdLoadFailedEvent " + mediationNativeID); }
 
 void SdkAdsManager::ShowMRecAds() {
   if (isMRecAdLoaded) mediation_->ShowMRec(mediationNativeID);
@@ -334,12 +334,12 @@ void SdkAdsManager::ShowInterstitialAds() {
   } else if (mediation_->IsInterstitialReady(mediationInterstitalID)) {
     mediation_->ShowInterstitial(mediationInterstitalID);
   } else {
-    engine::log::Error("ShowInterstitialAd");
+    engine::log::Info("ShowInterstitialAd");
     return;
   }
   OnSaveAdsCount();
   AntiCheatingHelper::onTotalRewardEvent("total_reward");
-  engine::log::Error("ShowInterstitialAd");
+  engine::log::Info("ShowInterstitialAd");
 }
 
 void SdkAdsManager::ShowBanner() {

@@ -45,6 +45,7 @@ void SimulatedAdScreen::Awake() {
 
 void SimulatedAdScreen::OnDestroy() {
   if (showing_) scene().time().timeScale = timeScaleBefore_;
+  if (banner_) engine::ReservedScreen(scene()).bottomPixels = 0.0f;
   if (instance() == this) instance() = nullptr;
 }
 
@@ -71,6 +72,7 @@ void SimulatedAdScreen::PressClose() {
 }
 
 void SimulatedAdScreen::Update() {
+  ReserveBannerStrip();  // the window may have changed size
   if (!showing_) return;
   elapsed_ += scene().time().unscaledDeltaTime;
   const bool rewarded = ad_.format == "rewarded";
@@ -148,4 +150,12 @@ void SimulatedAdScreen::RefreshViews() {
   if (bannerText_) bannerText_->text = bannerLine;
   if (mrec_) mrec_->SetActive(!mrecLine.empty());
   if (mrecText_) mrecText_->text = mrecLine;
+  ReserveBannerStrip();
+}
+
+void SimulatedAdScreen::ReserveBannerStrip() {
+  float pixels = 0.0f;
+  if (banner_ && banner_->activeInHierarchy())
+    if (const auto* rect = banner_->GetComponent<engine::RectTransform>()) pixels = rect->ScreenRect().yMax();
+  engine::ReservedScreen(scene()).bottomPixels = pixels;
 }

@@ -7,7 +7,9 @@
 // which becomes active when a rewarded ad has run its length and at once for an interstitial.
 //
 // The visuals are the prefab "UI/AdScreen" on a canvas of its own above the game's; without it
-// (a bare test scene) the screen keeps the same state and timing and draws nothing.
+// (a bare test scene) the screen keeps the same state and timing and draws nothing. While the
+// banner strip shows, its height is reserved along the bottom of the screen (ScreenReservations),
+// as a phone's ad view takes that strip from the game.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -76,6 +78,7 @@ class SimulatedAdScreen : public engine::Component {
   void Close();
   void RefreshViews();
   void RefreshFullScreen();
+  void ReserveBannerStrip();
 
   bool showing_ = false;
   FullScreenAd ad_;

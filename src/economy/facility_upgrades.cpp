@@ -20,6 +20,7 @@
 #include "ui/press_pulse.h"
 #include "ui/sound_manager.h"
 #include "ui/tutorial_mask.h"
+#include "ui/upgrade_price_mark.h"
 
 namespace {
 
@@ -231,6 +232,7 @@ void GymSceneManager::Refresh(const UpgradeKind& pKind) {
   }
   SetLabel(screen.*(pKind.levelText), pKind.levelLabel(texts, level));
   SetLabel(screen.*(pKind.costText), UpgradePriceLabel(texts, price));
+  ShowUpgradePriceMark(screen, screen.*(pKind.costText), UpgradePriceShownBy(price));
 }
 
 void GymSceneManager::RefreshTicketStatus() { Refresh(kTicketUpgrade); }

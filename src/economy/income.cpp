@@ -17,12 +17,11 @@
 #include "engine/ui.h"
 #include "simulation/gym_content.h"
 #include "simulation/gym_scene_manager.h"
+#include "ui/gain_texts.h"
 #include "ui/sound_manager.h"
 
 namespace {
 
-constexpr float kGainTextMoveSeconds = 0.7f;
-constexpr float kGainTextLifeSeconds = 1.0f;
 constexpr float kMoneyBurstLifeSeconds = 4.0f;
 constexpr float kSecondMoneyBurstDelay = 0.2f;
 // Share of the busiest possible gym that the earn-rate estimate assumes.
@@ -40,34 +39,6 @@ bool IsTallScreen(float width, float height) { return height / width > 2.0f; }
 
 engine::Vec2 ScreenSize(engine::Scene& scene) {
   return {static_cast<float>(scene.input().screenWidth()), static_cast<float>(scene.input().screenHeight())};
-}
-
-// A screen point (pixels) in the canvas units the screen's layout works in.
-engine::Vec2 CanvasPoint(const GymScreen& screen, engine::Vec2 screenPoint) {
-  return screen.canvas ? screenPoint / screen.canvas->ScaleFactor() : screenPoint;
-}
-
-// The floating "+amount" text: it appears with its centre on `from`, glides to `to` (screen
-// points) and is removed a little after it arrives. Both the move and the removal belong to the
-// text itself, so a text that goes with its layer takes them along.
-void ShowGainText(GymSceneManager& gym, engine::GameObject* layer, engine::Vec2 from, engine::Vec2 to, float scale,
-                  const std::string& text, const engine::Color* color) {
-  engine::Scene& scene = gym.scene();
-  engine::GameObject* effect = scene.services().resources->Instantiate(scene, kGainTextPrefab, layer);
-  if (!effect) return;  // Instantiate has said which prefab is missing
-  effect->localScale = engine::Vec3(scale);
-  if (auto* label = effect->GetComponentInChildren<engine::Text>()) {
-    label->text = text;
-    if (color) label->color = *color;
-  }
-  if (auto* rect = effect->GetComponent<engine::RectTransform>()) {
-    rect->SetPivotInCanvas(CanvasPoint(gym.screen, to));
-    engine::Vec2 arrival = rect->anchoredPosition();
-    rect->SetPivotInCanvas(CanvasPoint(gym.screen, from));
-    scene.tweens().LocalMove(effect, engine::Vec3(arrival, effect->localPosition.z), kGainTextMoveSeconds);
-  }
-  scene.routines().StartDelayed(effect->id(), "RemoveGainText", kGainTextLifeSeconds,
-                                [&scene, effect] { scene.Destroy(effect); });
 }
 
 // One burst of coins at a world point, removed once its particles have fallen.
@@ -180,9 +151,10 @@ float GymSceneManager::GetProfitRateByEquipmentIndex(int32_t pEquipmentIndex) {
 void GymSceneManager::ShowAddGoldEffect(engine::Vec2 pScreenPosition, float pNumber, float pScale) {
   if (scene().viewerFree()) return;
   const float w = ScreenSize(scene()).x;
-  ShowGainText(*this, screen.ScreenEffectPanelTransform, pScreenPosition + engine::Vec2(0.0f, 0.06f * w),
-               pScreenPosition + engine::Vec2(0.0f, 0.14f * w), pScale, std::string("+").append(GetNumberStringByValue(pNumber)),
-               nullptr);
+  if (!screen.ScreenEffectPanelTransform) return;
+  GainTexts::Show(*screen.ScreenEffectPanelTransform, screen.canvas,
+                  {pScreenPosition + engine::Vec2(0.0f, 0.06f * w), pScreenPosition + engine::Vec2(0.0f, 0.14f * w), pScale,
+                   pNumber, nullptr});
 }
 
 void GymSceneManager::ShowAddGoldEffectAtCenter(float pGold) {
@@ -219,6 +191,7 @@ void GymSceneManager::ShowAddGemEffect(float pNumber) {
   const float heightShare = IsTallScreen(size.x, size.y) ? 0.83f : 0.87f;
   const engine::Vec2 from(0.2f * size.x, heightShare * size.y);
   const engine::Color gemBlue = engine::Color32(17, 138, 243, 255);
-  ShowGainText(*this, screen.ScreenEffectFrontTransform, from, from + engine::Vec2(0.0f, 0.14f * size.x), 1.2f,
-               std::string("+").append(GetNumberStringByValue(pNumber)), &gemBlue);
+  if (!screen.ScreenEffectFrontTransform) return;
+  GainTexts::Show(*screen.ScreenEffectFrontTransform, screen.canvas,
+                  {from, from + engine::Vec2(0.0f, 0.14f * size.x), 1.2f, pNumber, &gemBlue});
 }

@@ -97,12 +97,12 @@ void GymSceneManager::ClickLevelUpButton() {
   if (!LevelUpIsDue(s, totalLevelMaxLevel)) return;
   PlayClick();
   s.FTUE_CompleteFirstTotalLevelUp = true;
-  if (ftueMaskPanelController) {
-    ftueMaskPanelController->HideMask();
-    if (!s.FTUE_CompleteFirstMulti3Bonus) ftueMaskPanelController->SetMaskTarget(RectOf(screen.LevelUpADButton));
-  }
+  if (ftueMaskPanelController) ftueMaskPanelController->HideMask();
 
   screen.LevelUpPanel->SetActive(true);
+  // With the panel open, so the hint lies over it.
+  if (ftueMaskPanelController && !s.FTUE_CompleteFirstMulti3Bonus)
+    ftueMaskPanelController->SetMaskTarget(RectOf(screen.LevelUpADButton));
   levelUpOffer.Open();
   // The single reward, also when the triple is offered.
   screen.LevelUpGoldText->text = std::string("+").append(GetNumberStringByValue(DBManager::TotalLevelTable.at(s.TotalLevel).Bonus()));

@@ -34,10 +34,18 @@ std::string BathRoomLabel(const engine::Localization& pTexts, float pExtraFeeRat
   return pTexts.Get("ExtraPriceRate") + std::to_string(WholePercentOf(pExtraFeeRate)) + "%";
 }
 
+UpgradePriceShown UpgradePriceShownBy(const UpgradePriceState& pState) {
+  if (pState.unlockLevel > 0 && pState.totalLevel < pState.unlockLevel) return UpgradePriceShown::UnlockLevel;
+  if (pState.level >= pState.maxLevel) return UpgradePriceShown::Max;
+  return UpgradePriceShown::Price;
+}
+
 std::string UpgradePriceLabel(const engine::Localization& pTexts, const UpgradePriceState& pState) {
-  if (pState.unlockLevel > 0 && pState.totalLevel < pState.unlockLevel)
-    return UpgradeLevelLabel(pTexts, pState.unlockLevel);
-  if (pState.level >= pState.maxLevel) return pTexts.Get(pState.maxTerm);
+  switch (UpgradePriceShownBy(pState)) {
+    case UpgradePriceShown::UnlockLevel: return UpgradeLevelLabel(pTexts, pState.unlockLevel);
+    case UpgradePriceShown::Max: return pTexts.Get(pState.maxTerm);
+    case UpgradePriceShown::Price: break;
+  }
   return pState.formattedPrice;
 }
 

@@ -40,6 +40,11 @@ struct UpgradePriceState {
 // otherwise the formatted price.
 std::string UpgradePriceLabel(const engine::Localization& pTexts, const UpgradePriceState& pState);
 
+// What the price label shows, for the mark beside it: a coin beside a price only, so that the
+// level that opens an upgrade never reads as a price.
+enum class UpgradePriceShown { Price, UnlockLevel, Max };
+UpgradePriceShown UpgradePriceShownBy(const UpgradePriceState& pState);
+
 // ---- Number texts ----
 
 // The whole part of rate × 100, taken of the single-precision product (0.005 → 0, 0.01 → 1).

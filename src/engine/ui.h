@@ -9,6 +9,7 @@
 #include "engine/ui_event_system.h"
 #include "engine/ui_image.h"
 #include "engine/ui_rect.h"
+#include "engine/ui_safe_area.h"
 #include "engine/ui_slider.h"
 #include "engine/ui_text.h"
 
@@ -20,8 +21,8 @@ struct NamedComponentLoader {
   ComponentCompiler compile;  // types that read their fields once per prefab entry (Animator)
 };
 
-// JSON loaders of RectTransform, Canvas, Image, Text, Button, Slider (ui_loaders.cpp documents
-// each type's format). Images naming the same material share it among the loaders of one call.
+// JSON loaders of RectTransform, Canvas, Image, Text, Button, Slider, SafeArea (ui_loaders.cpp
+// documents each type's format). Images naming the same material share it among the loaders of one call.
 std::vector<NamedComponentLoader> MakeUiComponentLoaders();
 // The UI loaders plus Camera, Animator, ParticleSystem, ColorFlash and AudioSource.
 std::vector<NamedComponentLoader> MakeEngineComponentLoaders();

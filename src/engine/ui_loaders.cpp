@@ -219,6 +219,11 @@ bool LoadButton(GameObject& target, const json& fields, std::string* error) {
   });
 }
 
+// {"type":"SafeArea"}   no fields: the node's layout follows the screen's reservations
+bool LoadSafeArea(GameObject& target, const json& fields, std::string* error) {
+  return LoadComponent<SafeArea>(target, fields, error, "SafeArea", [](SafeArea&, ComponentFields&) {});
+}
+
 // {"type":"Slider", "minValue":0, "maxValue":1, "value":0,
 //  "fillRect":"Fill Area/Fill"}   slash path of the fill object below the slider's object
 bool LoadSlider(GameObject& target, const json& fields, std::string* error) {
@@ -474,6 +479,7 @@ std::vector<NamedComponentLoader> MakeUiComponentLoaders() {
       {"Text", nullptr, CompileText},
       {"Button", LoadButton, nullptr},
       {"Slider", LoadSlider, nullptr},
+      {"SafeArea", LoadSafeArea, nullptr},
   };
 }
 

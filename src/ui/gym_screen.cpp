@@ -110,6 +110,7 @@ void BindTopAndUpgrades(ScreenBinder& b, GymScreen& s) {
     *u.button = b.Button(name + "Button");
     *u.level = b.Text(name + "LevelText");
     *u.cost = b.Text(name + "GoldCostText");
+    s.UpgradePriceMarkList.push_back({*u.cost, b.Object(name + "CostIcon"), b.Object(name + "LockIcon")});
   }
   s.FreeTicketButton = b.Button("FreeTicketButton");
   s.FreeSpeedButton = b.Button("FreeSpeedButton");
@@ -269,6 +270,8 @@ void BindPanels(ScreenBinder& b, GymScreen& s) {
 
 void BindComponentPanels(ScreenBinder& b, GymScreen& s) {
   TutorialMaskScreen& m = s.tutorialMask;
+  m.layer = b.Object("HintLayer");
+  m.panels = b.Object("PanelLayer");
   m.mask = b.Object("FTUEMaskPanel");
   m.UpMaskPanel = b.Rect("UpMaskPanel");
   m.DownMaskPanel = b.Rect("DownMaskPanel");

@@ -49,15 +49,25 @@ struct TurnTableScreen {
 };
 
 // The spotlight of the tutorial (fields of FTUEMaskPanelController). The four panels and the
-// finger are anchored to the canvas's lower-left corner, so their anchored position is their
-// centre in canvas units from that corner.
+// finger are anchored to the mask's lower-left corner, so their anchored position is their
+// centre in canvas units from that corner. The mask lives in the hint layer, above the screen
+// and below the panels, or inside the panel that holds its target.
 struct TutorialMaskScreen {
+  engine::GameObject* layer = nullptr;               // "HintLayer", the mask's home
+  engine::GameObject* panels = nullptr;              // "PanelLayer": each child is a panel
   engine::GameObject* mask = nullptr;                // "FTUEMaskPanel"
   engine::RectTransform* UpMaskPanel = nullptr;
   engine::RectTransform* DownMaskPanel = nullptr;
   engine::RectTransform* LeftMaskPanel = nullptr;
   engine::RectTransform* RightMaskPanel = nullptr;
   engine::RectTransform* ClickFingerRectTransform = nullptr;
+};
+
+// The marks beside one upgrade's price label ("<Name>CostIcon", "<Name>LockIcon").
+struct UpgradePriceMarks {
+  engine::Text* costText = nullptr;   // the price label they belong to
+  engine::GameObject* coin = nullptr; // beside a price
+  engine::GameObject* lock = nullptr; // beside the level that opens the upgrade
 };
 
 struct GymScreen {
@@ -97,6 +107,7 @@ struct GymScreen {
   engine::Button* BathRoomButton = nullptr;
   engine::Text* BathRoomLevelText = nullptr;
   engine::Text* BathRoomGoldCostText = nullptr;
+  std::vector<UpgradePriceMarks> UpgradePriceMarkList;  // one per upgrade, in the panel's order
   engine::Button* FreeTicketButton = nullptr;        // hidden until offered
   engine::Button* FreeSpeedButton = nullptr;
   engine::Button* FreeEquipmentButton = nullptr;

@@ -1,7 +1,9 @@
-// The tutorial spotlight. The panels and the finger are anchored to the canvas's lower-left
-// corner, so their anchored position is their centre in canvas units; the mask itself stretches
-// over the whole canvas.
+// The tutorial spotlight. The panels and the finger are anchored to the mask's lower-left corner,
+// so their anchored position is their centre in canvas units; the mask stretches over the whole
+// canvas wherever it lives (the hint layer and every panel cover the canvas).
 #include "ui/tutorial_mask.h"
+
+#include <cmath>
 
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -25,6 +27,15 @@ MaskLayout LayoutMaskAround(engine::Vec2 canvasSize, engine::Vec2 targetPoint, e
   return m;
 }
 
+engine::Rect SnapToPixels(const engine::Rect& rect, float pixelsPerUnit) {
+  if (pixelsPerUnit <= 0.0f) return rect;
+  // A hair of slack, so an edge already on a pixel's edge does not grow by float noise.
+  constexpr float kSlack = 1e-3f;
+  const engine::Vec2 lo = glm::floor(rect.min() * pixelsPerUnit + kSlack) / pixelsPerUnit;
+  const engine::Vec2 hi = glm::ceil(rect.max() * pixelsPerUnit - kSlack) / pixelsPerUnit;
+  return engine::Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
 namespace {
 
 void Place(engine::RectTransform* panel, const MaskPanelPlacement& placement) {
@@ -33,10 +44,8 @@ void Place(engine::RectTransform* panel, const MaskPanelPlacement& placement) {
   panel->SetAnchoredPosition(placement.centre);
 }
 
-engine::Vec2 CanvasSizeOf(const engine::UiPlacement& placement, const engine::GameObject& object) {
-  if (placement.canvas) return placement.canvas->CanvasSize();
-  const engine::Input& input = object.scene()->input();
-  return engine::Vec2(static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight()));
+bool SameRect(const engine::Rect& a, const engine::Rect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 }  // namespace
@@ -47,23 +56,70 @@ FTUEMaskPanelController::FTUEMaskPanelController(const TutorialMaskScreen& scree
       LeftMaskPanel(screen.LeftMaskPanel),
       RightMaskPanel(screen.RightMaskPanel),
       ClickFingerRectTransform(screen.ClickFingerRectTransform),
+      layer_(screen.layer),
+      panels_(screen.panels),
       mask_(screen.mask) {}
 
-bool FTUEMaskPanelController::IsMaskVisible() const { return mask_ && mask_->activeSelf(); }
+bool FTUEMaskPanelController::IsMaskVisible() const { return mask_ && mask_->activeInHierarchy(); }
+
+engine::GameObject* FTUEMaskPanelController::PanelOf(const engine::GameObject& control) const {
+  if (!panels_) return nullptr;
+  for (engine::GameObject* o = control.parent(); o; o = o->parent())
+    if (o->parent() == panels_) return o;
+  return nullptr;
+}
+
+bool FTUEMaskPanelController::SomethingInTheWay() const {
+  const engine::GameObject& target = *target_->gameObject();
+  if (target.isMarkedForDestroy()) return true;
+  const engine::GameObject* own = PanelOf(target);
+  if (panels_)
+    for (const auto& panel : panels_->children())
+      if (panel.get() != own && panel->activeSelf()) return true;
+  // A control that is not on the screen (its panel closed) has nothing to point at.
+  return !target.activeInHierarchy();
+}
 
 void FTUEMaskPanelController::SetMaskTarget(engine::RectTransform* pTargetRectTransform) {
   if (!pTargetRectTransform || !mask_) {
     engine::log::Error("FTUE mask: no target to point at");
     return;
   }
-  if (!mask_->activeSelf()) lockCount = 0;
-  mask_->SetActive(true);
+  if (!target_) lockCount = 0;
+  target_ = pTargetRectTransform;
+  if (SomethingInTheWay()) {
+    Suspend();
+    return;
+  }
+  Show();
+}
 
-  // The target's pivot as a share of the screen, times the canvas: its point in canvas units.
-  const engine::GameObject& target = *pTargetRectTransform->gameObject();
-  engine::UiPlacement placement = engine::ComputeUiPlacement(target);
-  engine::Vec2 canvasSize = CanvasSizeOf(placement, target);
-  MaskLayout layout = LayoutMaskAround(canvasSize, placement.pivotInCanvas, placement.size, placement.pivot);
+void FTUEMaskPanelController::Show() {
+  // Drawn just above its target's layer: the hint layer, or the target's own panel.
+  engine::GameObject* home = PanelOf(*target_->gameObject());
+  if (!home) home = layer_ ? layer_ : mask_->parent();
+  if (home && mask_->parent() != home) mask_->SetParent(home, false);
+  mask_->SetActive(true);
+  PlaceAroundTarget();
+}
+
+void FTUEMaskPanelController::Suspend() {
+  if (!mask_) return;
+  // A hidden object's tweens would play on unseen: the bobbing starts again when it shows.
+  scene().tweens().KillOwner(mask_->id());
+  mask_->SetActive(false);
+}
+
+void FTUEMaskPanelController::PlaceAroundTarget() {
+  // The target's rect in the mask's own units, its edges on whole pixels of the screen.
+  const engine::UiPlacement target = engine::ComputeUiPlacement(*target_->gameObject());
+  const engine::UiPlacement own = engine::ComputeUiPlacement(*mask_);
+  const float pixelsPerUnit = target.canvas ? target.canvas->ScaleFactor() : 1.0f;
+  placedAround_ = target.CanvasRect();
+  const engine::Rect hole = SnapToPixels(placedAround_, pixelsPerUnit);
+  const engine::Rect area = own.CanvasRect();
+  const engine::Vec2 pivotPoint = hole.min() + hole.size() * target.pivot - area.min();
+  MaskLayout layout = LayoutMaskAround(area.size(), pivotPoint, hole.size(), target.pivot);
 
   leftDownCorner = layout.leftDownCorner;
   rightUpCorner = layout.rightUpCorner;
@@ -92,14 +148,24 @@ void FTUEMaskPanelController::StartFingerBob(engine::Vec2 holeCentre) {
 }
 
 void FTUEMaskPanelController::HideMask() {
-  if (!mask_) return;
-  // A hidden object's tweens would play on unseen: end the bobbing with the mask.
-  scene().tweens().KillOwner(mask_->id());
-  mask_->SetActive(false);
+  target_ = nullptr;
+  Suspend();
 }
 
 void FTUEMaskPanelController::Update() {
-  if (!IsMaskVisible() || !scene().input().GetMouseButtonDown()) return;
+  if (!target_) return;
+  if (!IsMaskVisible()) {
+    // Presses while it waited do not count; the one that closed the panel neither.
+    if (!SomethingInTheWay()) Show();
+    return;
+  }
+  if (SomethingInTheWay()) {
+    Suspend();
+    return;
+  }
+  // The target moved (a banner came and the controls above it went up): the hole follows.
+  if (!SameRect(engine::ComputeUiPlacement(*target_->gameObject()).CanvasRect(), placedAround_)) PlaceAroundTarget();
+  if (!scene().input().GetMouseButtonDown()) return;
   ++lockCount;
   if (lockCount >= kPressesBeforeHiding) HideMask();
 }
@@ -109,5 +175,6 @@ FTUEMaskPanelController* AttachFTUEMaskPanelController(engine::Scene& /*scene*/,
     engine::log::Error("FTUE mask: the screen has no mask panel");
     return nullptr;
   }
-  return screen.mask->AddComponent<FTUEMaskPanelController>(screen);
+  engine::GameObject* host = screen.layer ? screen.layer : screen.mask;
+  return host->AddComponent<FTUEMaskPanelController>(screen);
 }

@@ -216,6 +216,10 @@ class LayoutOracle {
   std::unique_ptr<GameSession> session_;
 };
 
+// Beside the portrait screen: the world going on, dimmed with the screen behind a panel, or
+// covered with it by a full-screen ad.
+enum class Margins { World, Dimmed, Covered };
+
 struct ShownControl {
   const char* name;
   float share;  // the least share of its rect that shows its colour (a panel under buttons shows
@@ -241,6 +245,9 @@ struct ScreenshotCase {
   std::function<void(engine::PreferencesStore&)> prepare = nullptr;
   std::vector<std::string> settings;         // --set KEY=VALUE for the run
   float blackShare = 0.0f;                   // > 0: a world switch's fade, this share at least black
+  Margins margins = Margins::World;          // what the window shows beside the portrait screen
+  std::vector<const char*> controlsHidden;   // not on the screen at all (a hint that waits)
+  bool maskSeamless = false;                 // the tutorial mask's panels meet without a seam
 };
 
 void PrintTo(const ScreenshotCase& c, std::ostream* os) { *os << c.name; }
@@ -331,7 +338,13 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
                               std::pair{Vec2(0.0f), Vec2(c.window.x, c.areaOrigin.y)},
                               std::pair{Vec2(0.0f, far.y), Vec2(c.window.x, c.window.y - far.y)}}) {
     if (size.x < 1.0f || size.y < 1.0f) continue;
-    EXPECT_GT(whole.Crop(origin, size).MeanBrightness(), 0.2f) << "margin at " << origin.x << ", " << origin.y;
+    const float brightness = whole.Crop(origin, size).MeanBrightness();
+    const std::string where = "margin at " + std::to_string(origin.x) + ", " + std::to_string(origin.y);
+    switch (c.margins) {
+      case Margins::World: EXPECT_GT(brightness, 0.4f) << where; break;
+      case Margins::Dimmed: EXPECT_TRUE(brightness > 0.08f && brightness < 0.35f) << where << ": " << brightness; break;
+      case Margins::Covered: EXPECT_LT(brightness, 0.1f) << where; break;
+    }
   }
   // Everything below is checked on the portrait screen, as the game laid it out.
   const Picture picture = whole.Crop(c.areaOrigin, c.areaSize);
@@ -398,6 +411,35 @@ TEST_P(DesktopScreenshot, ShowsTheGymAndItsScreen) {
         << name << ": should be darkened by the tutorial mask";
   }
 
+  for (const char* name : c.controlsHidden) {
+    engine::GameObject* control = oracle.Control(name);
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_FALSE(control->activeInHierarchy()) << name << " should not be on the screen";
+  }
+  if (c.maskSeamless) {
+    // Along the hole's top and bottom edges, beside the hole, the dark panels meet: no row there
+    // may be brighter than the rows around it (a half-covered row shows as a line across the screen).
+    const engine::Rect up = rectOf("UpMaskPanel")->ScreenRect(), down = rectOf("DownMaskPanel")->ScreenRect();
+    const engine::Rect left = rectOf("LeftMaskPanel")->ScreenRect(), right = rectOf("RightMaskPanel")->ScreenRect();
+    auto rowBrightness = [&](int row) {
+      double sum = 0.0;
+      int n = 0;
+      for (int x = 0; x < kWidth; ++x) {
+        if (x >= static_cast<int>(left.xMax()) - 1 && x <= static_cast<int>(right.xMin()) + 1) continue;
+        const Color col = picture.At(Vec2(x + 0.5f, row + 0.5f));
+        sum += (col.r + col.g + col.b) / 3.0;
+        ++n;
+      }
+      return n > 0 ? sum / n : 0.0;
+    };
+    for (float edge : {up.yMin(), down.yMax()}) {
+      const int at = static_cast<int>(std::lround(edge));
+      const double around = std::max(rowBrightness(at - 3), rowBrightness(at + 2));
+      for (int row = at - 1; row <= at; ++row)
+        EXPECT_LT(rowBrightness(row), around * 1.08 + 0.01) << "a bright row across the screen at " << row;
+    }
+  }
+
   if (c.floorVisible) {
     const engine::GameObject* boards = oracle.FloorBoards();
     ASSERT_NE(boards, nullptr) << "the part scene has floor boards";
@@ -442,6 +484,18 @@ void AwayThreeHours(engine::PreferencesStore& store) {
   const int64_t offset = engine::MakeSystemWallClock()->LocalOffsetSecondsAt(stamp);
   store.SetString("OffLineTimeTick",
                   std::to_string(engine::TicksFromTimePoint(stamp) + offset * engine::kTicksPerSecond));
+}
+
+// A newcomer's second launch: back after three hours with the first level-up due, its hint not
+// yet seen.
+void NewcomerBackWithFullBar(engine::PreferencesStore& store) {
+  AwayThreeHours(store);
+  SaveData save(store);
+  save.Load();
+  save.TotalLevel = 1;
+  save.CurrentTicketCount = 1000.0f;
+  save.FTUE_CompleteFirstTotalLevelUp = false;
+  save.Save();
 }
 
 // The double bonus offer taken for its free first use: with this seed it is double gold, and the
@@ -545,6 +599,88 @@ INSTANTIATE_TEST_SUITE_P(
                        {300.0f, 900.0f},
                        {0.0f, 183.0f},
                        {300.0f, 533.0f}},
+        // Behind a panel the whole window is dimmed, the street beside the screen too.
+        ScreenshotCase{"LandscapePanel",
+                       3.0,
+                       {{"OpenSettingPanelButton", 1.0}},
+                       {},
+                       {{"SettingPanelWindow", 0.3f}, {"CloseSettingPanelButton", 0.4f}},
+                       {},
+                       false,
+                       {960.0f, 540.0f},
+                       {328.0f, 0.0f},
+                       {304.0f, 540.0f},
+                       1,
+                       nullptr,
+                       {},
+                       0.0f,
+                       Margins::Dimmed},
+        // A full-screen ad covers the whole window.
+        ScreenshotCase{"LandscapeFullScreenAd",
+                       124.0,
+                       {{"ADFloatingButton", 118.0}},
+                       {{"AdFullScreen", 0.2f}, {"AdCard", 0.3f}},
+                       {},
+                       {},
+                       false,
+                       {960.0f, 540.0f},
+                       {328.0f, 0.0f},
+                       {304.0f, 540.0f},
+                       1,
+                       nullptr,
+                       {},
+                       0.0f,
+                       Margins::Covered},
+        // The hint in a window whose scale puts the hole's edges between pixels: the dark panels
+        // still meet without a bright line, and the margins are dark with them.
+        ScreenshotCase{"HintInATallerWindow",
+                       16.0,
+                       {},
+                       {{"EquipmentButton", 0.3f}, {"ClickFingerRectTransform", 0.1f}},
+                       {},
+                       {"TicketButton", "SpeedButton", "ShopButton"},
+                       false,
+                       {700.0f, 1000.0f},
+                       {68.0f, 0.0f},
+                       {563.0f, 1000.0f},
+                       1,
+                       nullptr,
+                       {},
+                       0.0f,
+                       Margins::Dimmed,
+                       {},
+                       true},
+        // A newcomer back after hours: "Welcome back" opens while the first level-up is due. The
+        // level-up hint waits: the panel, its buttons and its medium rectangle are not dimmed.
+        ScreenshotCase{"HintWaitsForTheWelcomeBack",
+                       2.5,
+                       {},
+                       {{"OffLineRewardPanelWindow", 0.3f}, {"OffLineMulti3Button", 0.4f}, {"OffLineCollectButton", 0.4f}},
+                       {{"AdMRec", 0.3f}},
+                       {},
+                       false,
+                       {540.0f, 960.0f},
+                       {0.0f, 0.0f},
+                       {540.0f, 960.0f},
+                       1,
+                       NewcomerBackWithFullBar,
+                       {},
+                       0.0f,
+                       Margins::World,
+                       {"FTUEMaskPanel", "ClickFingerRectTransform"}},
+        // Collected: the panel goes and the hint points at the level-up button.
+        ScreenshotCase{"HintAfterTheWelcomeBack",
+                       3.5,
+                       {{"OffLineCollectButton", 2.5}},
+                       {{"ClickFingerRectTransform", 0.1f}},
+                       {},
+                       {"TicketButton", "ShopButton", "GoldPanel"},
+                       false,
+                       {540.0f, 960.0f},
+                       {0.0f, 0.0f},
+                       {540.0f, 960.0f},
+                       1,
+                       NewcomerBackWithFullBar},
         // A rewarded ad from the floating coin covers the screen: the simulated ad's card, its
         // label and the close button, greyed until the ad has run its length.
         ScreenshotCase{"FullScreenAd",
@@ -558,7 +694,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenshotCase{"Banner",
                        5.0,
                        {},
-                       {{"AdBanner", 0.4f}, {"AdBannerTag", 0.5f}, {"TicketButton", 0.4f}},
+                       // Above it the whole of the upgrade panel, its bottom row too.
+                       {{"AdBanner", 0.4f},
+                        {"AdBannerTag", 0.5f},
+                        {"TicketButton", 0.4f},
+                        {"WaitLineCapacityButton", 0.4f},
+                        {"BathRoomButton", 0.4f},
+                        {"BathRoomCostPanel", 0.3f}},
                        {},
                        {},
                        true,

@@ -87,6 +87,7 @@ TEST_F(GainEffects, CentreTextSitsHigherOnATallScreen) {
     engine::Vec2 start = ScreenCentre(effect);
     EXPECT_NEAR(start.x, 0.5f * c.width, kPixel) << c.height;
     EXPECT_NEAR(start.y, c.heightShare * c.height + 0.06f * c.width, kPixel) << c.height;
+    game.RunSeconds(1.1);  // gone, so the next one has its place
   }
 }
 

@@ -244,4 +244,151 @@ TEST(UpgradeHint, NeverShownOnceTheFlagIsSet) {
   EXPECT_FALSE(mask.IsMaskVisible());
 }
 
+// ---- Hints and panels ----
+
+TEST(MaskLayout, SnapsTheHoleToWholePixels) {
+  struct Case {
+    engine::Rect rect;
+    float pixelsPerUnit;
+    engine::Rect want;
+  };
+  const Case cases[] = {
+      {{552, 162, 246, 282}, 0.5f, {552, 162, 246, 282}},  // already on pixel edges: unchanged
+      {{551, 161, 246, 282}, 0.5f, {550, 160, 248, 284}},  // grown to the pixels it touches
+      {{100.3f, 99.9f, 50, 50}, 0.52f, {}},                // no pixel edge on a whole unit: only the rules
+  };
+  for (const Case& c : cases) {
+    engine::Rect got = SnapToPixels(c.rect, c.pixelsPerUnit);
+    for (float edge : {got.xMin(), got.yMin(), got.xMax(), got.yMax()})
+      EXPECT_NEAR(edge * c.pixelsPerUnit, std::round(edge * c.pixelsPerUnit), 1e-3f) << "on a pixel's edge";
+    EXPECT_LE(got.xMin(), c.rect.xMin() + 1e-3f);
+    EXPECT_LE(got.yMin(), c.rect.yMin() + 1e-3f);
+    EXPECT_GE(got.xMax(), c.rect.xMax() - 1e-3f);
+    EXPECT_GE(got.yMax(), c.rect.yMax() - 1e-3f);
+    if (c.want.width > 0) {
+      EXPECT_EQ(got.min(), c.want.min());
+      EXPECT_EQ(got.size(), c.want.size());
+    }
+  }
+}
+
+TEST(TutorialHints, TheOverlaysStackScreenHintPanelsAds) {
+  GameOptions options = WithUpgradeHintDone();
+  options.withAdsManager = true;
+  TestGame game(options);
+  game.RunFrames(1);
+  const GymScreen& screen = game.gym().screen;
+  engine::GameObject* canvas = screen.UICanvas;
+  auto indexOf = [&](const char* name) {
+    engine::GameObject* o = canvas->Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? static_cast<int>(o->GetSiblingIndex()) : -1;
+  };
+  const int hud = indexOf("HudSafeArea"), effects = indexOf("ScreenEffectPanelTransform");
+  const int hint = indexOf("HintLayer"), panels = indexOf("PanelLayer");
+  EXPECT_LT(hud, hint);
+  EXPECT_LT(effects, hint);
+  EXPECT_LT(hint, panels);
+  EXPECT_EQ(screen.tutorialMask.mask->parent(), screen.tutorialMask.layer);
+  for (engine::GameObject* panel : {screen.ShopPanel, screen.LevelUpPanel, screen.OffLineRewardPanel, screen.RatingPanel})
+    EXPECT_EQ(panel->parent(), screen.tutorialMask.panels) << panel->name;
+  // The ads draw on a canvas of their own, above the game's.
+  engine::GameObject* ads = game.scene().Find("AdServices");
+  ASSERT_NE(ads, nullptr);
+  engine::GameObject* banner = ads->FindDeep("AdBanner");
+  ASSERT_NE(banner, nullptr);
+  const engine::Canvas* adCanvas = engine::ComputeUiPlacement(*banner).canvas;
+  ASSERT_NE(adCanvas, nullptr);
+  EXPECT_GT(adCanvas->sortingOrder, screen.canvas->sortingOrder);
+}
+
+TEST(TutorialHints, AHintWaitsWhileAPanelIsOpen) {
+  TestGame game(WithUpgradeHintDone());
+  game.RunFrames(1);
+  FTUEMaskPanelController& mask = MaskOf(game);
+  GymScreen& screen = game.gym().screen;
+  screen.OffLineRewardPanel->SetActive(true);  // "Welcome back"
+  mask.SetMaskTarget(RectOf(screen.LevelUpButton));
+  EXPECT_FALSE(mask.IsMaskVisible());
+  EXPECT_TRUE(mask.IsHintWaiting());
+  game.RunSeconds(1.0);
+  for (int press = 0; press < 6; ++press) TapScreen(game);  // presses on the panel do not count
+  EXPECT_FALSE(mask.IsMaskVisible());
+  EXPECT_EQ(mask.lockCount, 0);
+
+  screen.OffLineRewardPanel->SetActive(false);
+  game.RunFrames(1);
+  ASSERT_TRUE(mask.IsMaskVisible());
+  engine::Rect hole = RectOf(screen.LevelUpButton)->CanvasRect();
+  EXPECT_NEAR(mask.leftDownCorner.x, hole.xMin(), 1e-3f);
+  EXPECT_NEAR(mask.rightUpCorner.y, hole.yMax(), 1e-3f);
+
+  // A panel opened over a shown hint puts it away until the panel closes; the count goes on.
+  TapScreen(game);
+  EXPECT_EQ(mask.lockCount, 1);
+  screen.SettingPanel->SetActive(true);
+  game.RunFrames(1);
+  EXPECT_FALSE(mask.IsMaskVisible());
+  EXPECT_FALSE(game.scene().tweens().IsTweening(screen.tutorialMask.mask->id()));
+  screen.SettingPanel->SetActive(false);
+  game.RunFrames(1);
+  EXPECT_TRUE(mask.IsMaskVisible());
+  EXPECT_TRUE(game.scene().tweens().IsTweening(screen.tutorialMask.mask->id()));
+  EXPECT_EQ(mask.lockCount, 1);
+
+  // Ending a waiting hint ends it for good.
+  screen.ShopPanel->SetActive(true);
+  game.RunFrames(1);
+  mask.HideMask();
+  screen.ShopPanel->SetActive(false);
+  game.RunFrames(2);
+  EXPECT_FALSE(mask.IsMaskVisible());
+  EXPECT_FALSE(mask.IsHintWaiting());
+}
+
+TEST(TutorialHints, AHintOverAPanelsControlLiesOnTopOfThatPanel) {
+  TestGame game(WithUpgradeHintDone());
+  game.RunFrames(1);
+  FTUEMaskPanelController& mask = MaskOf(game);
+  GymScreen& screen = game.gym().screen;
+  screen.LevelUpPanel->SetActive(true);
+  mask.SetMaskTarget(RectOf(screen.LevelUpADButton));
+  ASSERT_TRUE(mask.IsMaskVisible()) << "its own panel is not in its way";
+  engine::GameObject* maskObject = screen.tutorialMask.mask;
+  EXPECT_EQ(maskObject->parent(), screen.LevelUpPanel);
+  EXPECT_EQ(maskObject->GetSiblingIndex(), screen.LevelUpPanel->childCount() - 1) << "over the panel's window";
+  engine::Rect hole = RectOf(screen.LevelUpADButton)->CanvasRect();
+  EXPECT_NEAR(mask.leftDownCorner.y, hole.yMin(), 1e-3f);
+  // Another panel opened over it still puts it away.
+  screen.RatingPanel->SetActive(true);
+  game.RunFrames(1);
+  EXPECT_FALSE(mask.IsMaskVisible());
+  screen.RatingPanel->SetActive(false);
+  game.RunFrames(1);
+  EXPECT_TRUE(mask.IsMaskVisible());
+
+  // Back to a control of the screen: the mask goes home, below the panels.
+  mask.HideMask();
+  screen.LevelUpPanel->SetActive(false);
+  mask.SetMaskTarget(RectOf(screen.EquipmentButton));
+  ASSERT_TRUE(mask.IsMaskVisible());
+  EXPECT_EQ(maskObject->parent(), screen.tutorialMask.layer);
+}
+
+TEST(TutorialHints, TheHoleFollowsATargetThatMoves) {
+  TestGame game(WithUpgradeHintDone());
+  game.RunFrames(1);
+  FTUEMaskPanelController& mask = MaskOf(game);
+  GymScreen& screen = game.gym().screen;
+  mask.SetMaskTarget(RectOf(screen.EquipmentButton));
+  const float before = mask.leftDownCorner.y;
+  // A banner takes a strip along the bottom: the upgrade panel and its buttons move up.
+  engine::ReservedScreen(game.scene()).bottomPixels = 75.0f;
+  game.RunFrames(2);
+  engine::Rect hole = RectOf(screen.EquipmentButton)->CanvasRect();
+  EXPECT_NEAR(hole.yMin(), before + 150.0f, 1e-3f);
+  EXPECT_NEAR(mask.leftDownCorner.y, hole.yMin(), 1e-3f);
+  EXPECT_NEAR(mask.DownMaskPanel->CanvasRect().yMax(), hole.yMin(), 1e-3f);
+}
+
 }  // namespace

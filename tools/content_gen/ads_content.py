@@ -84,27 +84,33 @@ def ad_screen():
 # ---- The native ad block of a panel ----
 #
 # Below the panel's window, where the banner would be (the banner is hidden while the panel
-# shows). Hidden until an ad fills it; the game writes every text.
+# shows). It lies in a safe area and fits between a banner's strip and the window, so a banner
+# that loads while the panel is open covers none of it. Hidden until an ad fills it; the game
+# writes every text.
+
+NATIVE_AD_HEIGHT = 250
+
 
 def native_ad_block(prefix):
-    return button(prefix + "NativeAds", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 20), size=(1000, 380)), "panel_window",
-                  AD_PAPER, active=False, children=[
-        ui(prefix + "NativeAdTag", rect(anchor=(0, 1), pivot=(0, 1), pos=(16, -16), size=(80, 48)), image=img("", AD_ACCENT),
+    block = button(prefix + "NativeAds", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 14), size=(1000, NATIVE_AD_HEIGHT)),
+                   "panel_window", AD_PAPER, active=False, children=[
+        ui(prefix + "NativeAdTag", rect(anchor=(0, 1), pivot=(0, 1), pos=(16, -14), size=(80, 48)), image=img("", AD_ACCENT),
            children=[label(prefix + "NativeAdTagLabel", rect(stretch=True), text="AD", size=30, bold=True, color=AD_INK)]),
-        icon(prefix + "NativeAdIcon", "", rect(anchor=(0, 1), pivot=(0, 1), pos=(110, -20), size=(110, 110)), C["white"]),
-        label(prefix + "NativeAdTitle", rect(anchor=(0, 1), pivot=(0, 1), pos=(240, -20), size=(480, 60)), text="", size=40,
+        icon(prefix + "NativeAdIcon", "", rect(anchor=(0, 1), pivot=(0, 1), pos=(110, -16), size=(96, 96)), C["white"]),
+        label(prefix + "NativeAdTitle", rect(anchor=(0, 1), pivot=(0, 1), pos=(222, -12), size=(500, 56)), text="", size=38,
               bold=True, color=AD_INK, align="left"),
-        icon(prefix + "NativeAdRatingBack", "", rect(anchor=(0, 1), pivot=(0, 1), pos=(240, -92), size=(250, 32)),
+        icon(prefix + "NativeAdRatingBack", "", rect(anchor=(0, 1), pivot=(0, 1), pos=(222, -76), size=(220, 30)),
              rgb(0.82, 0.82, 0.86)),
         # The bar's material carries "_ProgressValue", the filled share of the bar.
-        icon(prefix + "NativeAdRating", "", rect(anchor=(0, 1), pivot=(0, 1), pos=(240, -92), size=(250, 32)), AD_ACCENT),
-        label(prefix + "NativeAdPrice", rect(anchor=(0, 1), pivot=(0, 1), pos=(510, -86), size=(200, 44)), text="", size=32,
+        icon(prefix + "NativeAdRating", "", rect(anchor=(0, 1), pivot=(0, 1), pos=(222, -76), size=(220, 30)), AD_ACCENT),
+        label(prefix + "NativeAdPrice", rect(anchor=(0, 1), pivot=(0, 1), pos=(456, -70), size=(200, 42)), text="", size=30,
               color=C["soft"], align="left"),
-        label(prefix + "NativeAdBody", rect(anchor=(0, 0), pivot=(0, 0), pos=(30, 30), size=(680, 150)), text="", size=32,
+        label(prefix + "NativeAdBody", rect(anchor=(0, 0), pivot=(0, 0), pos=(30, 14), size=(690, 112)), text="", size=30,
               color=AD_INK, align="left"),
-        ui(prefix + "NativeAdMainImage", rect(anchor=(1, 0.5), pivot=(1, 0.5), pos=(-30, 30), size=(240, 240)),
+        ui(prefix + "NativeAdMainImage", rect(anchor=(1, 1), pivot=(1, 1), pos=(-30, -14), size=(240, 126)),
            image=img("", C["white"])),
-        button(prefix + "NativeAdInstallButton", rect(anchor=(1, 0), pivot=(1, 0), pos=(-30, 24), size=(240, 80)),
+        button(prefix + "NativeAdInstallButton", rect(anchor=(1, 0), pivot=(1, 0), pos=(-30, 16), size=(240, 80)),
                "button_green", C["green"],
                children=[label(prefix + "NativeAdInstall", rect(stretch=True), text="", size=34, bold=True)]),
     ])
+    return node(prefix + "NativeAdArea", components=[rect(stretch=True), {"type": "SafeArea"}], children=[block])

@@ -6,10 +6,12 @@ from .screen_kit import *  # noqa: F401,F403
 from .ads_content import native_ad_block
 
 
-# The main screen ("UI/GymScreen"): a portrait canvas. Later siblings draw on top: the HUD, the
-# screen effect layer, the panels, the tutorial mask, the world-change mask, the front effect
-# layer. Panels start hidden. Every object the game looks up has a unique name (GymScreen builds
-# on FindDeep).
+# The main screen ("UI/GymScreen"): a portrait canvas. Later siblings draw on top, in one order:
+# the screen (the HUD, the floating badge, the effect layer), the tutorial's hint, the panels, then
+# the save warning, the world-change mask and the front effect layer; the ads draw above all of it
+# on a canvas of their own. Panels start hidden. The HUD and the native ads lie in safe areas that
+# keep them clear of a banner along the bottom. Every object the game looks up has a unique name
+# (GymScreen builds on FindDeep).
 
 # ---- HUD ----
 
@@ -28,18 +30,21 @@ UPGRADE_PANEL_HEIGHT = 640
 
 
 def top_bar():
-    gold = ui("GoldPanel", rect(anchor=(0, 1), pivot=(0, 1), pos=(24, -40), size=(320, 96)), image=img("panel_currency", C["hud"]),
+    # Room for the widest balances ("888.8M"): the level bar gives the currencies some of its width.
+    gold = ui("GoldPanel", rect(anchor=(0, 1), pivot=(0, 1), pos=(24, -40), size=(340, 96)), image=img("panel_currency", C["hud"]),
               children=[icon("GoldIcon", "icon_gold", rect(anchor=(0, 0.5), pos=(48, 0), size=(84, 84)), C["gold"]),
-                        label("GoldText", rect(pos=(44, 0), size=(220, 90)), text="0", size=48, bold=True)])
-    gem = ui("GemPanel", rect(anchor=(1, 1), pivot=(1, 1), pos=(-24, -40), size=(320, 96)), image=img("panel_currency", C["hud"]),
+                        label("GoldText", rect(anchor=(0, 0.5), pivot=(0, 0.5), pos=(96, 0), size=(230, 90)), text="0", size=42,
+                              bold=True)])
+    gem = ui("GemPanel", rect(anchor=(1, 1), pivot=(1, 1), pos=(-24, -40), size=(340, 96)), image=img("panel_currency", C["hud"]),
              children=[icon("GemIcon", "icon_gem", rect(anchor=(0, 0.5), pos=(48, 0), size=(80, 80)), C["gem"]),
-                       label("GemText", rect(anchor=(0.5, 0.5), pos=(0, 0), size=(150, 90)), text="0", size=48, bold=True),
-                       button("GemPlusButton", rect(anchor=(1, 0.5), pos=(-50, 0), size=(80, 80)), "button_plus", C["green"],
-                              children=[label("GemPlusButtonLabel", rect(stretch=True), text="+", size=60, bold=True)])])
-    level = button("LevelUpButton", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -34), size=(380, 110)), "panel_level", C["hud"],
+                       label("GemText", rect(anchor=(0, 0.5), pivot=(0, 0.5), pos=(90, 0), size=(170, 90)), text="0", size=42,
+                             bold=True),
+                       button("GemPlusButton", rect(anchor=(1, 0.5), pos=(-44, 0), size=(72, 72)), "button_plus", C["green"],
+                              children=[label("GemPlusButtonLabel", rect(stretch=True), text="+", size=56, bold=True)])])
+    level = button("LevelUpButton", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -34), size=(340, 110)), "panel_level", C["hud"],
                    children=[
                        icon("LevelStarIcon", "icon_star", rect(anchor=(0, 0.5), pos=(52, 0), size=(96, 96)), C["gold"]),
-                       ui("LevelUpProcessBar", rect(anchor=(0.5, 0.5), pos=(44, 0), size=(260, 58)),
+                       ui("LevelUpProcessBar", rect(anchor=(0.5, 0.5), pos=(40, 0), size=(228, 58)),
                           slider={"minValue": 0, "maxValue": 1, "value": 0, "fillRect": "LevelUpFillArea/LevelUpFill"},
                           children=[
                               icon("LevelUpBarBackground", "progress_bg", rect(stretch=True), rgb(0.05, 0.08, 0.15, 0.9), raycast=True),
@@ -71,12 +76,14 @@ def side_buttons():
         side_button("TestButton", "icon_settings", C["grey"], "Test", -810, "left", active=False),
         icon("FitnessPanelPointer", "finger", rect(anchor=(0, 1), pos=(220, -490), size=(120, 120)), C["white"], active=False),
     ])
-    entrance = button("ADDoubleBonusButton", rect(anchor=(1, 1), pos=(-100, -830), size=(150, 150)), "icon_double_speed",
+    # Far enough in that its ring, pulsing to 1.2 times its size, stays on the screen.
+    entrance = button("ADDoubleBonusButton", rect(anchor=(1, 1), pos=(-115, -830), size=(150, 150)), "icon_double_speed",
                       C["white"], active=False, children=[
                           ui("ADDoubleProcessImage", rect(size=(180, 180)),
                              image=img("ring_double_speed", rgb(1.0, 0.85, 0.25), fillMethod="Radial360", fillOrigin=2,
                                        fillAmount=0.0, raycastTarget=False)),
-                          ui("ADDoubleBonusMultiBadge", rect(anchor=(1, 1), pos=(-10, -10), size=(80, 60)),
+                          # In the entrance's corner, so it stays on the screen as the entrance pulses.
+                          ui("ADDoubleBonusMultiBadge", rect(anchor=(1, 1), pivot=(1, 1), size=(80, 60)),
                              image=img("badge_x2", C["red"], raycastTarget=False),
                              children=[label("ADDoubleBonusMultiLabel", rect(stretch=True), text="x2", size=36, bold=True)]),
                           label("DoubleBonusCountingDownText", rect(anchor=(0.5, 0), pivot=(0.5, 1), pos=(0, -4), size=(200, 50)),
@@ -99,10 +106,12 @@ def upgrade_button(name, sprite, color, col, row_index):
         label(name + "TitleText", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -10), size=(240, 46)), term=name + "Title",
               size=32, bold=True),
         icon(name + "Icon", sprite, rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -58), size=(96, 96)), C["white"]),
-        label(name + "LevelText", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 80), size=(240, 44)), term="Lv", size=32),
+        label(name + "LevelText", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 80), size=(240, 44)), term="Lv", size=30),
         ui(name + "CostPanel", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 14), size=(214, 62)),
            image=img("panel_cost", rgb(0, 0, 0, 0.3), raycastTarget=False), children=[
+               # The coin beside a price; the lock beside the level that opens the upgrade.
                icon(name + "CostIcon", "icon_gold", rect(anchor=(0, 0.5), pos=(34, 0), size=(48, 48)), C["gold"]),
+               icon(name + "LockIcon", "lock", rect(anchor=(0, 0.5), pos=(34, 0), size=(44, 44)), C["white"], active=False),
                label(name + "GoldCostText", rect(anchor=(0.5, 0.5), pos=(20, 0), size=(160, 60)), text="0", size=36, bold=True)]),
     ]
     return button(name + "Button", rect(anchor=(x_anchor, 1), pivot=(0.5, 1), pos=(0, -34 - row_index * 300), size=(246, 282)),
@@ -168,23 +177,24 @@ def shop_panel():
                                                    size=(440, 236)), children=[
             icon(f"CustomerFrameImage{i}", "frame_need_unlock", rect(stretch=True), C["white"], raycast=True),
             icon(f"CustomerImage{i}", f"customer_{i + 4}", rect(anchor=(0, 0.5), pos=(90, 10), size=(150, 150)), C["white"]),
-            label(f"CustomerNameText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(176, -14), size=(250, 50)), text="",
-                  size=34, bold=True, color=C["ink"], align="left"),
-            label(f"CustomerPropertyText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(176, -64), size=(250, 50)),
+            label(f"CustomerNameText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(170, -10), size=(262, 44)), text="",
+                  size=32, bold=True, color=C["ink"], align="left"),
+            # Two lines: a member of a world not yet open says which world opens it.
+            label(f"CustomerPropertyText{i}", rect(anchor=(0, 1), pivot=(0, 1), pos=(170, -54), size=(262, 74)),
                   text="", size=28, color=C["ink"], align="left"),
             ui(f"CustomerLevelBG{i}", rect(anchor=(0, 0), pos=(90, 36), size=(120, 48)), image=img("badge_level", C["blue"]),
                active=False, children=[label(f"CustomerLevelText{i}", rect(stretch=True), text="", size=30, bold=True)]),
-            button(f"CustomerButton{i}", rect(anchor=(1, 0), pivot=(1, 0), pos=(-14, 14), size=(230, 110)), "button_need_unlock",
+            button(f"CustomerButton{i}", rect(anchor=(1, 0), pivot=(1, 0), pos=(-14, 12), size=(230, 92)), "button_need_unlock",
                    C["orange"], children=[
-                       label(f"CustomerUpgradeOrUnlockText{i}", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -6), size=(220, 46)),
-                             text="", size=32, bold=True),
-                       icon(f"CustomerGemIcon{i}", "icon_gem", rect(anchor=(0.5, 0), pos=(-40, 30), size=(44, 44)), C["gem"]),
-                       label(f"CustomerGemMultiText{i}", rect(anchor=(0.5, 0), pos=(24, 30), size=(120, 50)), text="0", size=34,
+                       label(f"CustomerUpgradeOrUnlockText{i}", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -4), size=(220, 42)),
+                             text="", size=30, bold=True),
+                       icon(f"CustomerGemIcon{i}", "icon_gem", rect(anchor=(0.5, 0), pos=(-46, 25), size=(38, 38)), C["gem"]),
+                       label(f"CustomerGemMultiText{i}", rect(anchor=(0.5, 0), pos=(20, 25), size=(120, 44)), text="0", size=32,
                              bold=True)]),
-            ui(f"CustomerLockNote{i}", rect(anchor=(1, 0), pivot=(1, 0), pos=(-14, 14), size=(230, 110)),
+            ui(f"CustomerLockNote{i}", rect(anchor=(1, 0), pivot=(1, 0), pos=(-14, 12), size=(230, 92)),
                image=img("panel_lock", rgb(0.3, 0.3, 0.35, 0.85), raycastTarget=False), active=False, children=[
-                   icon(f"CustomerLockIcon{i}", "lock", rect(anchor=(0, 0.5), pos=(40, 0), size=(56, 56)), C["white"]),
-                   label(f"CustomerLockLabel{i}", rect(anchor=(0.5, 0.5), pos=(30, 0), size=(160, 90)), term="Locked", size=30)]),
+                   icon(f"CustomerLockIcon{i}", "lock", rect(anchor=(0, 0.5), pos=(40, 0), size=(52, 52)), C["white"]),
+                   label(f"CustomerLockLabel{i}", rect(anchor=(0.5, 0.5), pos=(30, 0), size=(160, 80)), term="Locked", size=30)]),
         ]))
     customer = ui("CustomerTabContent", rect(**area), active=False, children=entries)
 
@@ -288,10 +298,11 @@ def world_panel():
                  active=False),
             label(f"WorldGoldText{i}", rect(anchor=(0, 0), pivot=(0, 0), pos=(316, 20), size=(300, 60)), text="0", size=38,
                   color=C["ink"], align="left", active=False),
-            ui(f"WorldLock{i}", rect(anchor=(1, 0.5), pos=(-110, 0), size=(170, 170)), image=img("lock", rgb(0.35, 0.35, 0.40),
+            # The lock and, below it inside the row, the level that opens the world.
+            ui(f"WorldLock{i}", rect(anchor=(1, 0.5), pos=(-110, 26), size=(124, 124)), image=img("lock", rgb(0.35, 0.35, 0.40),
                                                                                                raycastTarget=False),
-               active=False, children=[label(f"WorldLockText{i}", rect(anchor=(0.5, 0), pivot=(0.5, 1), pos=(0, 0), size=(200, 50)),
-                                             text="", size=34, bold=True, color=C["ink"])]),
+               active=False, children=[label(f"WorldLockText{i}", rect(anchor=(0.5, 0), pivot=(0.5, 1), pos=(0, -2), size=(200, 52)),
+                                             text="", size=36, bold=True, color=C["ink"])]),
         ]))
     return panel("WorldSelectionPanel", (940, 1200), "WorldSelectionTitle", entries + [close_button("CloseWorldSelectionPanelButton")])
 
@@ -338,7 +349,7 @@ def gem_plus_panel():
 
 def rating_panel():
     stars = [icon(f"RatingStar{i}", "icon_star", rect(pos=(-240 + i * 120, 90), size=(110, 110)), C["gold"]) for i in range(5)]
-    return panel("RatingPanel", (860, 820), "RatingTitle", stars + [
+    return panel("RatingPanel", (940, 820), "RatingTitle", stars + [
         label("RatingQuestion", rect(pos=(0, -40), size=(760, 120)), term="RatingQuestion", size=42, color=C["ink"]),
         caption_button("RatingPanelYesButton", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(190, 60), size=(320, 120)), "button_green",
                        C["green"], "RateYes"),
@@ -478,13 +489,20 @@ def sprite_refs():
               children=[ui(name, rect(size=(0, 0)), image=img(sprite, raycastTarget=False)) for name, sprite in SPRITE_REFS])
 
 
+def safe_area(name, children):
+    """Stretched over its parent less the strip a banner takes along the bottom."""
+    return node(name, components=[rect(stretch=True), {"type": "SafeArea"}], children=children)
+
+
 def gym_screen():
     SCREEN_NAMES.clear()
-    hud = [top_bar()] + side_buttons() + upgrade_panel() + [floating_button()]
+    hud = [safe_area("HudSafeArea", [top_bar()] + side_buttons() + upgrade_panel()), floating_button()]
     layers = [ui("ScreenEffectPanelTransform", rect(stretch=True)), double_exp_effect()]
-    panels = [shop_panel(), level_up_panel(), setting_panel(), offline_panel(), world_panel(), reward_confirm_panel(),
-              gem_plus_panel(), check_in_panel(), turn_table_panel(), rating_panel()]
-    top = [save_warning(), ftue_mask(), change_world_mask(), ui("ScreenEffectFrontTransform", rect(stretch=True)), sprite_refs()]
+    hint = [ui("HintLayer", rect(stretch=True), children=[ftue_mask()])]
+    panels = [ui("PanelLayer", rect(stretch=True), children=[
+        shop_panel(), level_up_panel(), setting_panel(), offline_panel(), world_panel(), reward_confirm_panel(),
+        gem_plus_panel(), check_in_panel(), turn_table_panel(), rating_panel()])]
+    top = [save_warning(), change_world_mask(), ui("ScreenEffectFrontTransform", rect(stretch=True)), sprite_refs()]
     return node("GymScreen", components=[{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
                                          rect(stretch=True)],
-                children=hud + layers + panels + top)
+                children=hud + layers + hint + panels + top)

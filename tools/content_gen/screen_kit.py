@@ -98,8 +98,19 @@ def caption_button(name, rt, sprite, color, term, size=44, children=None, active
 
 
 def close_button(name):
-    return button(name, rect(anchor=(1, 1), pos=(-20, -20), pivot=(1, 1), size=(110, 110)), "button_close", C["red"],
+    return button(name, rect(anchor=(1, 1), pos=(-CLOSE_BUTTON_MARGIN, -CLOSE_BUTTON_MARGIN), pivot=(1, 1),
+                             size=(CLOSE_BUTTON_SIZE, CLOSE_BUTTON_SIZE)), "button_close", C["red"],
                   children=[label(name + "Label", rect(stretch=True), text="X", size=56, bold=True)])
+
+
+CLOSE_BUTTON_SIZE = 110
+CLOSE_BUTTON_MARGIN = 20
+
+
+def title_rect():
+    c = rect(stretch=True)
+    c["sizeDelta"] = vec(-2 * (CLOSE_BUTTON_SIZE + CLOSE_BUTTON_MARGIN + 10), 0)
+    return c
 
 
 def panel(name, size, title_term, children, window_color=None, extra=None):
@@ -108,7 +119,9 @@ def panel(name, size, title_term, children, window_color=None, extra=None):
     window = ui(name + "Window", rect(size=size), image=img("panel_window", window_color or C["window"]),
                 children=[ui(name + "TitleBar", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, 0), size=(size[0], 130)),
                              image=img("panel_title", C["title"]),
-                             children=[label(name + "Title", rect(stretch=True), term=title_term, size=60, bold=True)])]
+                             # Clear of the close button in the window's top-right corner, and as
+                             # far in on the left so that it stays centred.
+                             children=[label(name + "Title", title_rect(), term=title_term, size=60, bold=True)])]
                 + children)
     return ui(name, rect(stretch=True), image=img("", C["dim"]), active=False, children=[window] + (extra or []))
 

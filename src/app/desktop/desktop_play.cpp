@@ -129,8 +129,8 @@ class PlayLoop {
       char line[96];
       std::snprintf(line, sizeof(line), "%.1f ms  p99 %.1f ms", s.median, s.p99);
       int size = std::max(12, static_cast<int>(pixels.y / 50));
-      renderer_.ui().DrawLabel(line, engine::Vec2(10.0f, pixels.y - 2.2f * size), size,
-                               engine::Color(1.0f, 1.0f, 0.6f, 1.0f), pixels);
+      renderer_.ui().DrawLabel(line, area.origin + engine::Vec2(10.0f, pixels.y - 2.2f * size), size,
+                               engine::Color(1.0f, 1.0f, 0.6f, 1.0f), window);
     }
     renderer_.ui().EndFrame();
   }

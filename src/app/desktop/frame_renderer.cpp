@@ -46,9 +46,7 @@ void FrameRenderer::Render(engine::Scene& scene, const GameArea& area, engine::V
     collector_.Collect(scene, lod, &drawList_);
     scene_.Draw(drawList_, view);
   }
-  glViewport(static_cast<GLint>(area.origin.x), static_cast<GLint>(area.origin.y), static_cast<GLsizei>(pixels.x),
-             static_cast<GLsizei>(pixels.y));
-  ui_.Draw(scene, pixels, scene.time().unscaledTime);
+  ui_.Draw(scene, area, window, scene.time().unscaledTime);
 }
 
 }  // namespace desktop

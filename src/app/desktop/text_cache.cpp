@@ -118,8 +118,8 @@ const TextImage* TextCache::Get(const TextRequest& request) {
   return entry.stored ? &entry.image : nullptr;
 }
 
-bool TextCache::Render(const TextRequest& request, Entry* entry) {
-  TTF_Font* font = Font(request.pixelSize, request.bold, 0);
+bool TextCache::Cover(const TextRequest& request, Coverage* out) {
+  TTF_Font* font = ready() ? Font(request.pixelSize, request.bold, 0) : nullptr;
   if (!font) return false;
   SDL_Surface* fill = RenderCoverage(font, request);
   if (!fill) return false;
@@ -132,9 +132,31 @@ bool TextCache::Render(const TextRequest& request, Entry* entry) {
     around = outlined ? RenderCoverage(outlined, wider) : nullptr;
     if (!around) outline = 0;
   }
+  out->fill = fill;
+  out->around = around;
+  out->extent.width = around ? std::max(around->w, fill->w + 2 * outline) : fill->w;
+  out->extent.height = around ? std::max(around->h, fill->h + 2 * outline) : fill->h;
+  out->extent.outline = outline;
+  return true;
+}
 
-  const int width = around ? std::max(around->w, fill->w + 2 * outline) : fill->w;
-  const int height = around ? std::max(around->h, fill->h + 2 * outline) : fill->h;
+TextExtent TextCache::Measure(const TextRequest& request) {
+  if (request.text.empty()) return {};
+  Coverage coverage;
+  if (!Cover(request, &coverage)) return {};
+  SDL_FreeSurface(coverage.fill);
+  if (coverage.around) SDL_FreeSurface(coverage.around);
+  return coverage.extent;
+}
+
+bool TextCache::Render(const TextRequest& request, Entry* entry) {
+  Coverage covered;
+  if (!Cover(request, &covered)) return false;
+  SDL_Surface* fill = covered.fill;
+  SDL_Surface* around = covered.around;
+  const int outline = covered.extent.outline;
+  const int width = covered.extent.width;
+  const int height = covered.extent.height;
   std::vector<uint8_t> glyphs(static_cast<size_t>(width) * height, 0), edge(glyphs.size(), 0);
   auto coverage = [&](SDL_Surface* s, int dx, int dy, std::vector<uint8_t>* out) {
     SDL_LockSurface(s);

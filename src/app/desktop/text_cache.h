@@ -10,6 +10,7 @@
 #include "app/desktop/sprite_atlas.h"
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace desktop {
 
@@ -18,6 +19,13 @@ struct TextImage {
   int width = 0;       // pixels
   int height = 0;      // pixels
   int outline = 0;     // pixels of outline around the glyphs on every side
+};
+
+// The size of a text's image, as Get would store it.
+struct TextExtent {
+  int width = 0;    // pixels
+  int height = 0;   // pixels
+  int outline = 0;  // pixels of outline around the glyphs on every side
 };
 
 struct TextRequest {
@@ -46,6 +54,9 @@ class TextCache {
   void BeginFrame();
   // The image of a text; nullptr for an empty text or when it cannot be rendered or stored.
   const TextImage* Get(const TextRequest& request);
+  // The size of the text's image, rendered but not stored (needs no atlas texture); all 0 when
+  // it cannot be rendered.
+  TextExtent Measure(const TextRequest& request);
   // The width in pixels of the text on one line, without rendering it.
   int MeasureWidth(const std::string& text, int pixelSize, bool bold);
   int LineHeight(int pixelSize, bool bold);
@@ -60,7 +71,15 @@ class TextCache {
     uint64_t generation = 0;   // the atlas's text generation the region belongs to
     int64_t lastUsed = 0;
   };
+  // The letters' coverage and, with an outline, the outlined letters' coverage (the caller
+  // frees both); false when the text cannot be rendered.
+  struct Coverage {
+    SDL_Surface* fill = nullptr;
+    SDL_Surface* around = nullptr;
+    TextExtent extent;
+  };
   TTF_Font* Font(int pixelSize, bool bold, int outline);
+  bool Cover(const TextRequest& request, Coverage* out);
   bool Render(const TextRequest& request, Entry* entry);
 
   SpriteAtlas* atlas_ = nullptr;

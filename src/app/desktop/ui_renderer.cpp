@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/desktop/sprite_painter.h"
+#include "app/desktop/text_fit.h"
 #include "app/desktop/ui_programs.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -38,8 +39,6 @@ float FillCode(engine::FillMethod method) {
   }
   return 0.0f;
 }
-
-float Luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 // The whole pixels a quad may touch: those whose centres lie within its corners, give or take
 // what the rasterizer's snapping to a fraction of a pixel may move an edge by. Kept tight, so a
@@ -297,7 +296,7 @@ void UiRenderer::RedrawWithin(const PixelRect& rect) {
   Submit(redrawVertices_, redrawRanges_);
 }
 
-void UiRenderer::Draw(const engine::Scene& scene, Vec2 screen, float seconds) {
+void UiRenderer::Draw(const engine::Scene& scene, const GameArea& area, Vec2 window, float seconds) {
   std::vector<CanvasEntry> canvases;
   for (auto& root : scene.roots()) CollectRootCanvases(*root, &canvases);
   std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
@@ -309,7 +308,8 @@ void UiRenderer::Draw(const engine::Scene& scene, Vec2 screen, float seconds) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  screen_ = screen;
+  screen_ = window;
+  area_ = area;
   seconds_ = seconds;
   drawCalls_ = 0;
   text_.BeginFrame();
@@ -319,7 +319,7 @@ void UiRenderer::Draw(const engine::Scene& scene, Vec2 screen, float seconds) {
     Node root;
     root.size = entry.canvas->CanvasSize();
     root.pivot = Vec2(0.0f);
-    root.toPixels = Affine(Vec2(factor, 0.0f), Vec2(0.0f, factor), Vec2(0.0f));
+    root.toPixels = Affine(Vec2(factor, 0.0f), Vec2(0.0f, factor), area.origin);
     DrawTree(*entry.canvas->gameObject(), root, factor);
   }
   Present();
@@ -366,9 +366,11 @@ void UiRenderer::DrawImage(const engine::GameObject& object, const Node& node) {
   Vec2 corners[4] = {Apply(node.toPixels, min), Apply(node.toPixels, {max.x, min.y}), Apply(node.toPixels, max),
                      Apply(node.toPixels, {min.x, max.y})};
   Vec2 perUnit = node.PixelsPerUnit();
+  Vec2 rectPixels = node.size * perUnit;
+  if (sprite.empty() && fill == 0.0f) rectPixels = ReachWindowEdges(corners, rectPixels);
   Vertex style{};
   style.color = color;
-  style.rectPixels = node.size * perUnit;
+  style.rectPixels = rectPixels;
   const bool round = look.shape == SpriteShape::Ellipse || look.shape == SpriteShape::Ring;
   const float corner = look.shape == SpriteShape::RoundRect ? look.corner * perUnit.x : 0.0f;
   const float border = look.shape == SpriteShape::Ring ? 0.0f : look.border * perUnit.x;
@@ -384,6 +386,26 @@ void UiRenderer::DrawImage(const engine::GameObject& object, const Node& node) {
           look.picture ? atlas_.Region(sprite) : atlas_.White());
 }
 
+Vec2 UiRenderer::ReachWindowEdges(Vec2 corners[4], Vec2 rectPixels) const {
+  // Only an upright rect: corners 0..3 run lower-left, lower-right, upper-right, upper-left.
+  constexpr float kOnEdge = 0.5f;  // pixels
+  if (corners[0].y != corners[1].y || corners[1].x != corners[2].x || corners[0].x >= corners[1].x ||
+      corners[0].y >= corners[3].y)
+    return rectPixels;
+  Vec2 lo = corners[0], hi = corners[2];
+  const Vec2 areaLo = area_.origin, areaHi = area_.origin + area_.size;
+  if (std::abs(lo.x - areaLo.x) < kOnEdge) lo.x = std::min(lo.x, 0.0f);
+  if (std::abs(lo.y - areaLo.y) < kOnEdge) lo.y = std::min(lo.y, 0.0f);
+  if (std::abs(hi.x - areaHi.x) < kOnEdge) hi.x = std::max(hi.x, screen_.x);
+  if (std::abs(hi.y - areaHi.y) < kOnEdge) hi.y = std::max(hi.y, screen_.y);
+  if (lo == corners[0] && hi == corners[2]) return rectPixels;
+  corners[0] = lo;
+  corners[1] = Vec2(hi.x, lo.y);
+  corners[2] = hi;
+  corners[3] = Vec2(lo.x, hi.y);
+  return hi - lo;
+}
+
 void UiRenderer::DrawText(const engine::GameObject& object, const Node& node, float canvasScale) {
   const auto* label = object.GetComponent<engine::Text>();
   if (!label || !label->enabled || label->text.empty() || label->color.a <= 0.0f) return;
@@ -394,35 +416,19 @@ void UiRenderer::DrawText(const engine::GameObject& object, const Node& node, fl
   }
   // Rendered at the canvas scale only, so a pulsing label keeps its texture; the quad takes the
   // node's own scale.
-  TextRequest request;
-  request.text = label->text;
-  request.pixelSize = std::clamp(static_cast<int>(std::lround(label->fontSize * canvasScale)), 6, 220);
-  request.bold = label->bold;
-  request.alignment = label->alignment == engine::TextAlignment::Left    ? 0
-                      : label->alignment == engine::TextAlignment::Right ? 2
-                                                                         : 1;
-  request.outline = Luminance(label->color) > 0.7f;
-  const float boxWidth = node.size.x * canvasScale, boxHeight = node.size.y * canvasScale;  // pixels at scale 1
-  if (boxWidth >= 1.0f && text_.MeasureWidth(label->text, request.pixelSize, request.bold) > boxWidth &&
-      boxHeight >= 1.8f * text_.LineHeight(request.pixelSize, request.bold))
-    request.wrapWidth = static_cast<int>(boxWidth);
+  const Vec2 box = node.size * canvasScale;  // pixels at scale 1
+  TextRequest request = RequestForLabel(*label, box, canvasScale, text_);
   const TextImage* texture = text_.Get(request);
   if (!texture) return;
 
   // Too big for its box: shrink to fit (a label never spills over its neighbours).
-  float width = static_cast<float>(texture->width), height = static_cast<float>(texture->height);
-  float inner = static_cast<float>(2 * texture->outline);
-  float fit = 1.0f;
-  if (boxWidth >= 1.0f && width - inner > boxWidth) fit = std::min(fit, boxWidth / (width - inner));
-  if (boxHeight >= 1.0f && height - inner > boxHeight * 1.2f) fit = std::min(fit, boxHeight * 1.2f / (height - inner));
+  const float fit = FitInBox(TextExtent{texture->width, texture->height, texture->outline}, box);
+  const float width = static_cast<float>(texture->width), height = static_cast<float>(texture->height);
   Vec2 size = Vec2(width, height) * fit / canvasScale;  // canvas units
 
-  Vec2 min = -node.size * node.pivot, max = node.size * (Vec2(1.0f) - node.pivot);
-  float outlineUnits = texture->outline * fit / canvasScale;
-  float x = request.alignment == 0   ? min.x - outlineUnits
-            : request.alignment == 2 ? max.x - size.x + outlineUnits
-                                     : (min.x + max.x - size.x) * 0.5f;
-  float y = (min.y + max.y - size.y) * 0.5f;
+  const Vec2 min = -node.size * node.pivot;
+  const Vec2 at = min + PictureOffsetInBox(request.alignment, node.size, size, texture->outline * fit / canvasScale);
+  const float x = at.x, y = at.y;
   Vec2 corners[4] = {Apply(node.toPixels, {x, y}), Apply(node.toPixels, {x + size.x, y}),
                      Apply(node.toPixels, {x + size.x, y + size.y}), Apply(node.toPixels, {x, y + size.y})};
   Vertex style{};

@@ -6,10 +6,17 @@
 // and texts share one atlas texture, so the frame's quads are one upload drawn in a few ranges,
 // one wherever the program changes (UiPrograms). The screen is drawn through UiLayer: only the
 // parts that changed since the last frame are drawn again.
+//
+// A window of another shape than the phone screen shows the screen in its portrait area; the UI
+// is drawn over the whole window, so nothing that reaches past the area's edge is cut there, and
+// a plain rectangle that reaches an edge of the area goes on to the window's edge: the dimming
+// behind a panel, the tutorial's dark panels, the world-change fade and a full-screen ad cover the
+// whole window, not only the portrait column.
 #include <string>
 #include <vector>
 
 #include "app/desktop/dirty_tiles.h"
+#include "app/desktop/portrait_fit.h"
 #include "app/desktop/sprite_atlas.h"
 #include "app/desktop/text_cache.h"
 #include "app/desktop/ui_layer.h"
@@ -34,9 +41,10 @@ class UiRenderer {
   // False with a message when the GL side cannot be built. Missing fonts are not an error
   // (texts are then left out, with one warning).
   bool Init(const std::string& contentRoot, std::string* error);
-  // Draws every canvas of the scene over the bound framebuffer of `screen` pixels.
-  void Draw(const engine::Scene& scene, engine::Vec2 screen, float seconds);
-  // A line of text at a screen point (pixels, origin bottom-left, the text's lower-left corner),
+  // Draws every canvas of the scene over the bound framebuffer of `window` pixels, the screen's
+  // canvases laid out in `area` (pixels from the window's lower-left corner).
+  void Draw(const engine::Scene& scene, const GameArea& area, engine::Vec2 window, float seconds);
+  // A line of text at a window point (pixels, origin bottom-left, the text's lower-left corner),
   // for the host's own overlays.
   void DrawLabel(const std::string& text, engine::Vec2 at, int pixelSize, engine::Color color, engine::Vec2 screen);
   // The next Draw draws the whole screen again, as if no picture had been kept.
@@ -63,6 +71,9 @@ class UiRenderer {
   void DrawTree(const engine::GameObject& object, const Node& node, float canvasScale);
   void DrawImage(const engine::GameObject& object, const Node& node);
   void DrawText(const engine::GameObject& object, const Node& node, float canvasScale);
+  // A plain rect's edges that lie on the area's edges moved out to the window's (corners in
+  // window pixels, changed in place); its new size in pixels.
+  engine::Vec2 ReachWindowEdges(engine::Vec2 corners[4], engine::Vec2 rectPixels) const;
   // A run of quads drawn with one program.
   struct Range {
     UiProgram program;
@@ -94,7 +105,8 @@ class UiRenderer {
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<Range> ranges_;  // of vertices_, in drawing order
-  engine::Vec2 screen_{1.0f};  // pixels, of the Draw in progress
+  engine::Vec2 screen_{1.0f};  // pixels of the window, of the Draw in progress
+  GameArea area_;              // where in it the screen is laid out
   float seconds_ = 0.0f;       // the shine's clock
   size_t indexCapacity_ = 0;   // quads the index buffer holds
   bool warnedNoFont_ = false;
