@@ -285,9 +285,33 @@ TEST_F(PrefsStoreFaults, StoreThatMayNotBeOpenedIsLeftAlone) {
   EXPECT_EQ(Open()->GetInt("gold"), 42);
 }
 
-// The same with the file system's own refusals, where the test runs as a user they apply to.
+// Runs body, or as root (who may read and write every file) in a child with the rights of the
+// unprivileged user that owns dir's files.
+constexpr uid_t kUnprivileged = 65534;
+
+void AsAUserThePermissionsApplyTo(const fs::path& dir, const std::function<void()>& body) {
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  ASSERT_EQ(chown(dir.c_str(), kUnprivileged, kUnprivileged), 0);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    ASSERT_EQ(chown(entry.path().c_str(), kUnprivileged, kUnprivileged), 0);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(kUnprivileged) != 0 || setuid(kUnprivileged) != 0) _exit(3);
+    body();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the case failed as user " << kUnprivileged;
+}
+
+// The same with the file system's own refusals, as a user they apply to.
 TEST_F(PrefsStoreFaults, PermissionsOfTheFileOrDirectoryNeverMoveTheStoreAside) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may read and write every file";
   struct Case {
     const char* name;
     fs::perms filePerms;
@@ -306,15 +330,19 @@ TEST_F(PrefsStoreFaults, PermissionsOfTheFileOrDirectoryNeverMoveTheStoreAside) 
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     WriteStore(42);
-    fs::permissions(path_, c.filePerms);
-    fs::permissions(dir_, c.dirPerms);
-    {
+    const auto before = DirContents();
+    AsAUserThePermissionsApplyTo(dir_, [&] {
+      fs::permissions(path_, c.filePerms);
+      fs::permissions(dir_, c.dirPerms);
       auto store = engine::OpenSqlitePreferencesStore(path_);
       EXPECT_EQ(store->GetInt("gold", -1), c.readable ? 42 : -1);
       EXPECT_NE(store->SaveProblem(), "");
+      store->SetInt("gold", 43);
       EXPECT_FALSE(store->Flush());
-    }
+    });
     fs::permissions(dir_, fs::perms::owner_all);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(DirContents(), before) << "a file was changed or created beside the store";
     fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(AnythingMovedAside());
     EXPECT_EQ(engine::OpenSqlitePreferencesStore(path_)->GetInt("gold"), 42);
