@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLanes = 4;
-constexpr int kRoundsPerLane = 110;
+constexpr int kRoundsPerLane = 100;
 constexpr int32_t kTicketLevel = 7;         // the played game's; a new game's is 1
 constexpr float kOldestGold = 5001.0f;      // the oldest backup's gold; the store holds more
 

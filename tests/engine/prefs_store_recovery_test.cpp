@@ -263,7 +263,9 @@ TEST_F(PrefsStoreRecovery, ALostStoreComesBackFromTheNewestGoodBackup) {
     }
     EXPECT_TRUE(named) << "no error naming the store, how it was found, the backup and its time";
     EXPECT_EQ(Exists(".corrupt-1"), c.keptAside);
-    if (c.keptAside) EXPECT_EQ(ReadBytes(path_ + ".corrupt-1"), found);
+    if (c.keptAside) {
+      EXPECT_EQ(ReadBytes(path_ + ".corrupt-1"), found);
+    }
     EXPECT_FALSE(Exists(".restoring"));
     EXPECT_EQ(BackupPlaces(), (std::vector<std::string>{kBad, "2", "1"}));
     EXPECT_EQ(Open()->GetInt("gold"), 10);
@@ -318,7 +320,9 @@ TEST_F(PrefsStoreRecovery, ABackupThatCannotBeRestoredLeavesEveryFileAsItWas) {
     }
     EXPECT_TRUE(recorder.Contains("progress is kept in memory only") || recorder.Contains("could not be replaced"));
     EXPECT_EQ(Exists(""), damaged);
-    if (damaged) EXPECT_EQ(ReadBytes(path_), std::string(9000, 'g'));
+    if (damaged) {
+      EXPECT_EQ(ReadBytes(path_), std::string(9000, 'g'));
+    }
     EXPECT_FALSE(Exists(".corrupt-1"));
     EXPECT_EQ(BackupPlaces(), (std::vector<std::string>{"3", "2", "1"}));
     fs::remove_all(path_ + ".restoring");
