@@ -68,7 +68,8 @@ struct CleanStart {
 // A start that runs a few frames (so a start-up backup is made when one is due) and reports.
 CleanStart StartCleanly(const fs::path& dataDir) {
   int fds[2];
-  if (pipe(fds) != 0) return {};
+  // Not inherited by the games the other lanes start meanwhile, which would hold it open.
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
   const pid_t pid = StartGym(dataDir, "0.1", fds[1]);
   close(fds[1]);
   std::string out;
