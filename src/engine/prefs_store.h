@@ -37,6 +37,11 @@ class PreferencesStore {
   virtual std::string SaveProblem() const { return {}; }
   // Starts a rolling backup of the flushed state without waiting for it; no-op without a file.
   virtual void RequestBackup() {}
+  // The start-up backup: like RequestBackup, but only of a store that opened cleanly (a valid
+  // file, not restored from a backup, every row read, not empty) and only the first time. The
+  // game calls it once it has loaded and used the values, so a save that fails to load does
+  // not push the good backups out.
+  virtual void BackUpLoadedState() {}
 };
 
 // Held in memory only; Flush does nothing. For tests and tools.
@@ -44,14 +49,19 @@ std::unique_ptr<PreferencesStore> MakeMemoryPreferencesStore();
 
 // An SQLite file at path (created when missing, with its directory). Every value is read into
 // memory at open, so reads never touch the disk; Flush writes the changes since the last Flush
-// in one transaction, and a refused Flush keeps them for the next one. A file SQLite reports as
-// damaged (or that is not a store) is moved aside to path + ".corrupt-<n>" (the lowest free n,
-// with its -wal and -shm files) and the newest good backup (path + ".backup-<1..3>", 1 newest)
-// is restored, else a fresh store starts; the error names the files. A file that cannot be
-// written (read-only file, directory or mount) is read and played from, with every Flush
-// failing; one that cannot be opened at all (no access, locked, a dangling link) is left alone
-// and the store works in memory. SaveProblem says which, for the player. While a store is open
-// its file belongs to this process: another process opening it finds it locked.
+// in one transaction, and a refused Flush keeps them for the next one.
+// A file SQLite reports as damaged (or that is not a store) is moved aside to path +
+// ".corrupt-<n>" (the lowest free n, with its -wal and -shm files) and the newest good backup
+// (path + ".backup-<1..3>", 1 newest) is restored in its place; so is a missing or empty file
+// beside a good backup. A restore is written beside the file and renamed over it, so a crash
+// at any moment leaves the damaged file or the backup, and the next open carries on. A fresh
+// store starts only when no backup is good; when one is good but cannot be copied, the files
+// are left and the store works in memory. The errors name the files and the backup's time.
+// A file that cannot be written (read-only file, directory or mount) is read and played from,
+// with every Flush failing, and nothing is created beside it; one that cannot be opened at all
+// (no access, locked, a dangling link, something other than a regular file) is left alone and
+// the store works in memory. SaveProblem says which, for the player. While a store is open its
+// file belongs to this process: another process opening it finds it locked.
 std::unique_ptr<PreferencesStore> OpenSqlitePreferencesStore(const std::string& path);
 
 struct SqliteStoreOptions {
@@ -70,9 +80,15 @@ struct SqliteStoreOptions {
   // SQLite VFS to open the files with; null: the unix one in its exclusive form, else the
   // default one (sqlite::StoreVfs). Tests inject faults through it.
   const char* vfs = nullptr;
-  // Rolling backups kept beside the file (one at open, of what was found, and one on each
-  // RequestBackup); 0: none.
+  // Rolling backups kept beside the file (on RequestBackup and BackUpLoadedState); 0: none. A
+  // new backup takes the place of one that is missing or not a good store before the oldest
+  // good one is dropped.
   int backupCount = 3;
+  // Only reads (an export): a damaged, missing or empty file is reported, never moved, restored
+  // or created; no backup is taken and no thread started; every Flush is refused. The file is
+  // opened as the game opens it, so a copy of the game running on it keeps it locked, and a log
+  // a crash left beside it is folded into the file at the close, as the game's next start would.
+  bool readOnly = false;
 };
 std::unique_ptr<PreferencesStore> OpenSqlitePreferencesStore(const std::string& path,
                                                              const SqliteStoreOptions& options);

@@ -34,6 +34,9 @@ Statement Prepare(sqlite3* db, const char* sql, std::string* error);
 // the game's connections share it without a lock call per commit and no other process may open
 // the file meanwhile.
 const char* StoreVfs(const char* requested);
+// An SQLite URI naming path, with the characters a URI gives a meaning to escaped, and query
+// ("immutable=1") appended when given.
+std::string FileUri(const std::string& path, const char* query);
 // Waits for a lock another connection holds in short steps (a commit holds it for microseconds;
 // SQLite's own handler sleeps a whole millisecond first), giving up after timeoutMs.
 void SetBusyTimeout(sqlite3* db, int timeoutMs);
@@ -44,29 +47,44 @@ enum class FileState {
   Ready,       // a valid store, or a fresh one
   ReadOnly,    // a valid store that may be read but not written (file, directory or mount)
   NotAStore,   // not SQLite, damaged, or another schema: to be moved aside
-  Unavailable  // could not be opened or read (no access, locked, a dangling link): left alone
+  Unavailable  // could not be opened or read (no access, locked, a dangling link, not a regular file): left alone
 };
 
 struct OpenedFile {
   FileState state = FileState::Unavailable;
+  // A private copy that db reads instead of the file (a read-only store with a log beside it);
+  // removed once db, declared after it, has closed.
+  std::shared_ptr<void> scratch;
   Connection db;      // set when Ready (WAL, synchronous=NORMAL, no automatic checkpoint) or ReadOnly
+  bool noTable = false;  // Ready, opened read-only, and the file holds no table yet
   std::string error;  // why, when not Ready
   int errorCode = 0;  // SQLite's extended code behind error, 0 when it was not SQLite's
 };
 
-// Opens path (creating it and its directory), checks it with quick_check and against the
-// schema, and creates the table in a fresh file. vfs null: the default VFS.
-OpenedFile OpenStoreFile(const std::string& path, int busyTimeoutMs, const char* vfs);
+// Opens path (creating it and its directory unless readOnly), checks it with quick_check and
+// against the schema, and creates the table in a fresh file unless readOnly. A file that may not
+// be written is read without creating anything beside it. vfs null: the default VFS.
+OpenedFile OpenStoreFile(const std::string& path, int busyTimeoutMs, const char* vfs, bool readOnly);
 
 // Whether path is a complete, undamaged store; read only, changes nothing.
 bool IsGoodStoreFile(const std::string& path, const char* vfs, std::string* problem);
 
+enum class Presence { Missing, Empty, File, NotAFile };
+// What is at path, following links; for NotAFile, *what names it ("a FIFO", "a directory").
+Presence PresenceOf(const std::string& path, std::string* what);
+// Empty when path and its -wal and -shm are each a regular file or missing; else which is not,
+// in words ("/x/prefs.sqlite is a FIFO, not a save file").
+std::string NotAFileProblem(const std::string& path);
+
 // Words for the player about a refused write, from SQLite's error code.
 std::string ProblemForPlayer(int errorCode);
 
-// Renames path to path + ".corrupt-<n>" for the lowest free n, with its -wal and -shm files.
-// The new path, or empty with the reason in *error.
+// Renames path to path + ".corrupt-<n>" for the lowest free n, then its -wal and -shm files
+// (also when path itself is gone: a move cut short). The new path, or empty with the reason in
+// *error.
 std::string MoveAside(const std::string& path, std::string* error);
+// Whether path's -wal or -shm file exists.
+bool HasSideFiles(const std::string& path);
 
 // ---- Checkpointer (sqlite_checkpointer.cpp) ----
 
@@ -116,10 +134,31 @@ class Checkpointer {
 // path + ".backup-<n>", n = 1 the newest.
 std::string BackupPath(const std::string& path, int n);
 // Copies the committed state of source (an open connection on path) to BackupPath(path, 1)
-// with SQLite's online backup, shifting the older ones up and keeping count of them.
+// with SQLite's online backup, once the copy checks as a good store. The older ones move up
+// one place to make room: up to the first place that is empty or holds no good store (whose
+// file is dropped), else up to the last, whose oldest good backup is dropped.
 bool WriteBackup(sqlite3* source, const std::string& path, const char* vfs, int count, std::string* error);
-// Copies the newest backup that is a good store to path (which must not exist). The backup's
-// path, or empty when none was good; *when gets the backup's time as UTC text.
-std::string RestoreNewestBackup(const std::string& path, const char* vfs, int count, std::string* when);
+
+// ---- Restore (sqlite_restore.cpp) ----
+
+// The newest of the count backups of path that checks as a good store; empty when none does.
+std::string NewestGoodBackup(const std::string& path, const char* vfs, int count);
+
+struct Restore {
+  bool done = false;   // path holds the backup (or, without one, is free for a fresh store)
+  std::string backup;  // the backup restored; empty when none was good
+  std::string when;    // the backup's time as UTC text
+  std::string aside;   // where the file found at path went; empty when nothing was moved
+  std::string error;   // why not done; the files are then as they were, or path is missing
+};
+
+// Puts the newest good backup at path. The copy is written to a scratch file beside path and
+// made durable first (a failure there moves nothing); then what is at path (damaged: always;
+// otherwise only when a -wal or -shm file is beside it) is moved aside with MoveAside, its log
+// before the copy appears, and the copy is renamed into place. Killed at any step, the next
+// open finds the damaged file, no file, or the backup, and starts over with RemoveRestoreScratch.
+Restore RestoreNewestBackup(const std::string& path, const char* vfs, int count, bool damaged);
+// Removes the scratch file of a restore that was cut short.
+void RemoveRestoreScratch(const std::string& path);
 
 }  // namespace engine::sqlite

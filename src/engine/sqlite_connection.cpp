@@ -33,6 +33,22 @@ Statement Prepare(sqlite3* db, const char* sql, std::string* error) {
   return Statement(raw);
 }
 
+std::string FileUri(const std::string& path, const char* query) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[static_cast<unsigned char>(c) & 0xf];
+    } else {
+      uri += c;
+    }
+  }
+  if (query != nullptr) uri += std::string("?") + query;
+  return uri;
+}
+
 const char* StoreVfs(const char* requested) {
   if (requested != nullptr) return requested;
   static const char* const kExclusive = sqlite3_vfs_find("unix-excl") ? "unix-excl" : nullptr;

@@ -39,7 +39,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   }
 
   ~SqlitePreferencesStore() override {
-    Flush();
+    if (HasChanges()) Flush();
     checkpointer_.reset();
     if (db_ && !readOnly_) {
       // Leaves the file complete on its own; closing the last connection then removes the log.
@@ -50,8 +50,8 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   }
 
   bool Flush() override {
-    if (!db_) return Failed(unavailableReason_, unavailableCode_);
     if (readOnly_) return Failed("the file may be read but not written: " + readOnlyReason_, SQLITE_READONLY);
+    if (!db_) return Failed(unavailableReason_, unavailableCode_);
     if (!HasChanges()) return true;
     std::string error;
     pagesInLog_ = 0;
@@ -75,6 +75,12 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
 
   void RequestBackup() override {
     if (checkpointer_) checkpointer_->RequestBackup();
+  }
+
+  void BackUpLoadedState() override {
+    if (!openedCleanly_) return;
+    openedCleanly_ = false;
+    RequestBackup();
   }
 
  private:
@@ -101,59 +107,104 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
 
   void Open() {
     const char* vfs = sqlite::StoreVfs(options_.vfs);
-    sqlite::OpenedFile file = sqlite::OpenStoreFile(path_, options_.busyTimeoutMs, vfs);
-    if (file.state == sqlite::FileState::NotAStore) {
-      std::string moveError;
-      const std::string aside = sqlite::MoveAside(path_, &moveError);
-      if (aside.empty()) {
-        log::Error("preferences store " + path_ + " is not a valid store (" + file.error +
-                   ") and could not be moved aside: " + moveError);
-        BecomeUnavailable("not a valid store and could not be moved aside");
-        return;
-      }
-      std::string when;
-      const std::string restored = sqlite::RestoreNewestBackup(path_, vfs, options_.backupCount, &when);
-      if (restored.empty()) {
-        log::Error("preferences store " + path_ + " is not a valid store (" + file.error + "); moved it to " + aside +
-                   " and started a fresh store");
-      } else {
-        log::Error("preferences store " + path_ + " is not a valid store (" + file.error + "); moved it to " + aside +
-                   " and restored the backup " + restored + " of " + when +
-                   "; progress made since then is lost");
-      }
-      file = sqlite::OpenStoreFile(path_, options_.busyTimeoutMs, vfs);
+    if (std::string problem = sqlite::NotAFileProblem(path_); !problem.empty()) {
+      log::Error("preferences store " + path_ + " could not be opened (" + problem + "); progress is kept in memory only");
+      BecomeUnavailable(problem);
+      return;
     }
-    if (file.state == sqlite::FileState::ReadOnly) {
-      readOnly_ = true;
-      readOnlyReason_ = file.error;
-      problemForPlayer_ = sqlite::ProblemForPlayer(SQLITE_READONLY);
-      log::Error("preferences store " + path_ + " can be read but not written (" + file.error +
-                 "); playing from it, but progress will not be kept");
-    } else if (file.state != sqlite::FileState::Ready) {
+    bool restored = false;
+    if (!options_.readOnly && !RestoreIfGone(vfs, &restored)) return;
+    sqlite::OpenedFile file = sqlite::OpenStoreFile(path_, options_.busyTimeoutMs, vfs, options_.readOnly);
+    if (file.state == sqlite::FileState::NotAStore && !options_.readOnly) {
+      if (!RestoreDamaged(file.error, vfs, &restored)) return;
+      file = sqlite::OpenStoreFile(path_, options_.busyTimeoutMs, vfs, false);
+    }
+    if (file.state != sqlite::FileState::Ready && file.state != sqlite::FileState::ReadOnly) {
       log::Error("preferences store " + path_ + " could not be opened (" + file.error +
                  "); progress is kept in memory only");
       if (file.errorCode != 0) unavailableCode_ = file.errorCode;
       BecomeUnavailable(file.error);
       return;
     }
+    readOnly_ = options_.readOnly || file.state == sqlite::FileState::ReadOnly;
+    readOnlyReason_ = options_.readOnly ? "opened for reading only" : file.error;
+    if (file.state == sqlite::FileState::ReadOnly && !options_.readOnly) {
+      problemForPlayer_ = sqlite::ProblemForPlayer(SQLITE_READONLY);
+      log::Error("preferences store " + path_ + " can be read but not written (" + file.error +
+                 "); playing from it, but progress will not be kept");
+    }
     std::string error;
-    if ((!readOnly_ && !PrepareStatements(file.db.get(), &error)) || !LoadAll(file.db.get(), &error)) {
+    int skipped = 0;
+    if ((!readOnly_ && !PrepareStatements(file.db.get(), &error)) ||
+        (!file.noTable && !LoadAll(file.db.get(), &skipped, &error))) {
       log::Error("preferences store " + path_ + " could not be read (" + error + "); progress is kept in memory only");
       statements_ = {};
       BecomeUnavailable(error);
       return;
     }
-    const bool worthBackingUp = !AllValues().empty();
+    if (readOnly_) return;  // everything is in memory: the file is not needed again
+    // What this session starts from is worth a backup once the game has used it; a fresh store
+    // has nothing to keep, and a restored one is a backup already.
+    openedCleanly_ = !restored && skipped == 0 && !AllValues().empty();
     db_ = std::move(file.db);
-    if (readOnly_) return;
     checkpointer_ = std::make_unique<sqlite::Checkpointer>(path_, vfs, options_.backupCount);
     sqlite3_wal_hook(db_.get(), &SqlitePreferencesStore::OnCommit, this);
-    // What this session starts from, before its first write; a fresh store has nothing to keep.
-    if (worthBackingUp && options_.backupCount > 0) {
-      if (!sqlite::WriteBackup(db_.get(), path_, vfs, options_.backupCount, &error)) {
-        log::Warn("preferences store " + path_ + ": backup failed: " + error);
-      }
+  }
+
+  // A store that is missing or empty while a good backup lies beside it was lost (a crash in
+  // the middle of writing it, a disk that kept no data, a deletion): the backup comes back
+  // rather than a new game. False when the store is to work in memory.
+  bool RestoreIfGone(const char* vfs, bool* restored) {
+    std::string what;
+    const sqlite::Presence presence = sqlite::PresenceOf(path_, &what);
+    if (presence != sqlite::Presence::Missing && presence != sqlite::Presence::Empty) {
+      sqlite::RemoveRestoreScratch(path_);
+      return true;
     }
+    const char* state = presence == sqlite::Presence::Missing ? "missing" : "empty";
+    if (sqlite::NewestGoodBackup(path_, vfs, options_.backupCount).empty()) {
+      // A new game; but a log left beside no file would be replayed into the new one.
+      if (sqlite::HasSideFiles(path_)) {
+        std::string error;
+        const std::string aside = sqlite::MoveAside(path_, &error);
+        log::Warn("preferences store " + path_ + " is " + state + (aside.empty() ? "; " + error
+                                                                                : "; moved the log beside it to " + aside));
+      }
+      sqlite::RemoveRestoreScratch(path_);
+      return true;
+    }
+    const sqlite::Restore restore = sqlite::RestoreNewestBackup(path_, vfs, options_.backupCount, false);
+    if (!restore.done) {
+      log::Error("preferences store " + path_ + " is " + state + " and its backup could not be restored (" +
+                 restore.error + "); progress is kept in memory only");
+      BecomeUnavailable("the backup could not be restored: " + restore.error);
+      return false;
+    }
+    log::Error("preferences store " + path_ + " was " + state + "; restored the backup " + restore.backup + " of " +
+               restore.when + "; progress made since then is lost" +
+               (restore.aside.empty() ? "" : " (the files found beside it are in " + restore.aside + ")"));
+    *restored = true;
+    return true;
+  }
+
+  // A file that is not a store goes aside and the newest good backup takes its place; without
+  // one, a fresh store starts. False when the store is to work in memory.
+  bool RestoreDamaged(const std::string& problem, const char* vfs, bool* restored) {
+    const sqlite::Restore restore = sqlite::RestoreNewestBackup(path_, vfs, options_.backupCount, true);
+    const std::string found = "preferences store " + path_ + " is not a valid store (" + problem + ")";
+    if (!restore.done) {
+      log::Error(found + " and could not be replaced: " + restore.error);
+      BecomeUnavailable("not a valid store and could not be replaced");
+      return false;
+    }
+    if (restore.backup.empty()) {
+      log::Error(found + "; moved it to " + restore.aside + " and started a fresh store");
+    } else {
+      log::Error(found + "; moved it to " + restore.aside + " and restored the backup " + restore.backup + " of " +
+                 restore.when + "; progress made since then is lost");
+      *restored = true;
+    }
+    return true;
   }
 
   void BecomeUnavailable(std::string reason) {
@@ -173,10 +224,10 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
 
   // Rows whose value does not fit their kind (written by something else) are left out, so
   // they read as missing, and said once.
-  bool LoadAll(sqlite3* db, std::string* error) {
+  bool LoadAll(sqlite3* db, int* skippedRows, std::string* error) {
     sqlite::Statement select = sqlite::Prepare(db, "SELECT key, kind, value FROM prefs", error);
     if (!select) return false;
-    int skipped = 0;
+    int& skipped = *skippedRows;
     int rc;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
       sqlite3_stmt* row = select.get();
@@ -340,11 +391,12 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   std::unique_ptr<sqlite::Checkpointer> checkpointer_;  // set with db_
   std::string unavailableReason_;  // why db_ is null
   int unavailableCode_ = SQLITE_CANTOPEN;  // SQLite's code behind it
-  bool readOnly_ = false;          // db_ may be read, never written
+  bool readOnly_ = false;          // read at open, never written: db_ stays null
   std::string readOnlyReason_;     // why, when readOnly_
   int pagesInLog_ = 0;             // pages in the log after this Flush's commit; 0 before it
   int pagesAtLastCommit_ = 0;      // pages in the log after the last commit, of any Flush
   int nextCheckpointAt_ = 0;       // log size, in pages, at which to ask for the next copy
+  bool openedCleanly_ = false;     // BackUpLoadedState may back up: a valid, complete store, not a restore
   bool failing_ = false;           // the last Flush failed
   bool foldFailing_ = false;       // the last FoldLogIn failed
   std::string problemForPlayer_;   // SaveProblem(): empty while saves reach the disk

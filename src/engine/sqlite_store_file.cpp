@@ -2,6 +2,8 @@
 // merely cannot open or write right now (locked, no access, read-only) is never treated as
 // damaged, so a valid store is never moved aside by mistake; a readable one is still read.
 #include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -166,9 +168,11 @@ Connection OpenConnection(const std::string& path, int flags, const char* vfs, i
   return Connection(raw);
 }
 
-OpenedFile OpenWritable(const std::string& path, int busyTimeoutMs, const char* vfs) {
+// readOnly: nothing is created or changed; the connection still may write, so that it takes the
+// locks of the game's own connections.
+OpenedFile OpenWritable(const std::string& path, int busyTimeoutMs, const char* vfs, bool readOnly) {
   int rc = SQLITE_OK;
-  Connection db = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs, &rc);
+  Connection db = OpenConnection(path, SQLITE_OPEN_READWRITE | (readOnly ? 0 : SQLITE_OPEN_CREATE), vfs, &rc);
   if (rc != SQLITE_OK) return FailedWith(sqlite3_extended_errcode(db.get()), LastError(db.get()));
   SetBusyTimeout(db.get(), busyTimeoutMs);
   // SQLite opens a file it may not write read-only without an error.
@@ -181,6 +185,13 @@ OpenedFile OpenWritable(const std::string& path, int busyTimeoutMs, const char* 
   Schema schema = Schema::Other;
   OpenedFile failed;
   if (!CheckContents(db.get(), &schema, &failed)) return failed;
+  if (readOnly) {
+    OpenedFile result;
+    result.state = FileState::Ready;
+    result.noTable = schema == Schema::Empty;
+    result.db = std::move(db);
+    return result;
+  }
 
   std::string error;
   std::vector<std::string> mode;
@@ -209,42 +220,112 @@ OpenedFile OpenWritable(const std::string& path, int busyTimeoutMs, const char* 
   return result;
 }
 
-// A store in a read-only directory or on a read-only mount cannot get its -shm index; with no
-// log left beside it (a clean close folds the log in), it is read as an unchanging file.
-OpenedFile OpenForReading(const std::string& path, int busyTimeoutMs, const char* vfs) {
+// Checks an open connection on a store that is only read; ReadOnly with it, or why not.
+OpenedFile ReadOnlyResult(Connection db, int busyTimeoutMs) {
+  SetBusyTimeout(db.get(), busyTimeoutMs);
+  Schema schema = Schema::Other;
+  OpenedFile failed;
+  if (!CheckContents(db.get(), &schema, &failed)) return failed;
   OpenedFile result;
-  for (bool immutable : {false, true}) {
-    std::error_code ec;
-    if (immutable && std::filesystem::exists(path + "-wal", ec)) break;
-    int rc = SQLITE_OK;
-    const std::string uri = "file:" + path + (immutable ? "?immutable=1" : "");
-    Connection db = OpenConnection(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs, &rc);
-    if (rc != SQLITE_OK) {
-      result = FailedWith(sqlite3_extended_errcode(db.get()), LastError(db.get()));
-      continue;
-    }
-    SetBusyTimeout(db.get(), busyTimeoutMs);
-    Schema schema = Schema::Other;
-    if (!CheckContents(db.get(), &schema, &result)) {
-      if (result.state == FileState::NotAStore) return result;
-      continue;
-    }
-    result = OpenedFile{};
-    result.state = FileState::ReadOnly;
-    result.db = std::move(db);
-    return result;
-  }
+  result.state = FileState::ReadOnly;
+  result.db = std::move(db);
   return result;
+}
+
+// A private copy of a store and its log, removed with the last reference.
+struct ScratchCopy {
+  std::string dir;
+  ~ScratchCopy() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+// A store with a log beside it, read from a private copy of both: reading the log needs an
+// index file beside it, which a read-only place may not take and a writable one should not get.
+OpenedFile OpenCopyForReading(const std::string& path, int busyTimeoutMs) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string dir = (fs::temp_directory_path(ec) / "gym-save-XXXXXX").string();
+  if (ec || mkdtemp(dir.data()) == nullptr) {
+    OpenedFile refused = Failed(FileState::Unavailable, "cannot make a copy to read the file and its log from: " +
+                                                            (ec ? ec.message() : std::string(std::strerror(errno))));
+    refused.errorCode = SQLITE_CANTOPEN;
+    return refused;
+  }
+  auto scratch = std::make_shared<ScratchCopy>();
+  scratch->dir = dir;
+  const std::string copy = dir + "/prefs.sqlite";
+  for (const char* suffix : {"", "-wal"}) {
+    fs::copy_file(path + suffix, copy + suffix, ec);
+    if (ec) {
+      OpenedFile refused = Failed(FileState::Unavailable, "cannot copy " + path + suffix + " to read it: " + ec.message());
+      refused.errorCode = SQLITE_CANTOPEN;
+      return refused;
+    }
+  }
+  int rc = SQLITE_OK;
+  Connection db = OpenConnection(copy, SQLITE_OPEN_READWRITE, StoreVfs(nullptr), &rc);
+  if (rc != SQLITE_OK) return FailedWith(sqlite3_extended_errcode(db.get()), LastError(db.get()));
+  OpenedFile result = ReadOnlyResult(std::move(db), busyTimeoutMs);
+  result.scratch = std::move(scratch);
+  return result;
+}
+
+// A store that may be read but not written. Without a log beside it (a clean close folds the
+// log in) it is read as an unchanging file, which creates nothing beside it; SQLite's plain
+// read-only open would leave a -wal and a -shm file behind where the directory is writable.
+OpenedFile OpenForReading(const std::string& path, int busyTimeoutMs, const char* vfs) {
+  std::error_code ec;
+  const uintmax_t logSize = std::filesystem::file_size(path + "-wal", ec);
+  if (!ec && logSize > 0) return OpenCopyForReading(path, busyTimeoutMs);
+  int rc = SQLITE_OK;
+  Connection db = OpenConnection(FileUri(path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs, &rc);
+  if (rc != SQLITE_OK) return FailedWith(sqlite3_extended_errcode(db.get()), LastError(db.get()));
+  return ReadOnlyResult(std::move(db), busyTimeoutMs);
+}
+
+const char* KindOf(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return "a directory";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+  return "not a regular file";
 }
 
 }  // namespace
 
-OpenedFile OpenStoreFile(const std::string& path, int busyTimeoutMs, const char* vfs) {
+Presence PresenceOf(const std::string& path, std::string* what) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? Presence::Missing : Presence::File;
+  if (!S_ISREG(info.st_mode)) {
+    *what = KindOf(info);
+    return Presence::NotAFile;
+  }
+  return info.st_size == 0 ? Presence::Empty : Presence::File;
+}
+
+std::string NotAFileProblem(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(path, ec)) {
-    return Failed(FileState::Unavailable, path + " is a link to " + fs::read_symlink(path, ec).string() +
-                                              ", which does not exist");
+    return path + " is a link to " + fs::read_symlink(path, ec).string() + ", which does not exist";
+  }
+  // Reading a FIFO or a device would wait for a writer that never comes.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::string what;
+    if (PresenceOf(path + suffix, &what) == Presence::NotAFile) return path + suffix + " is " + what + ", not a file";
+  }
+  return {};
+}
+
+OpenedFile OpenStoreFile(const std::string& path, int busyTimeoutMs, const char* vfs, bool readOnly) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (std::string problem = NotAFileProblem(path); !problem.empty()) {
+    OpenedFile refused = Failed(FileState::Unavailable, problem);
+    refused.errorCode = SQLITE_CANTOPEN;
+    return refused;
   }
   std::string problem;
   switch (ReadHeader(path, &problem)) {
@@ -259,7 +340,7 @@ OpenedFile OpenStoreFile(const std::string& path, int busyTimeoutMs, const char*
       break;
   }
   const fs::path parent = fs::path(path).parent_path();
-  if (!parent.empty() && !fs::exists(parent, ec)) fs::create_directories(parent, ec);
+  if (!readOnly && !parent.empty() && !fs::exists(parent, ec)) fs::create_directories(parent, ec);
   if (ec) {
     OpenedFile refused = Failed(FileState::Unavailable, "cannot create the directory " + parent.string() + ": " + ec.message());
     refused.errorCode = SQLITE_CANTOPEN;
@@ -267,7 +348,7 @@ OpenedFile OpenStoreFile(const std::string& path, int busyTimeoutMs, const char*
   }
   LogGarbageLog(path);
 
-  OpenedFile writable = OpenWritable(path, busyTimeoutMs, vfs);
+  OpenedFile writable = OpenWritable(path, busyTimeoutMs, vfs, readOnly);
   if (writable.state != FileState::Unavailable || !IsWriteRefusal(writable.errorCode)) return writable;
   if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return writable;
   OpenedFile readable = OpenForReading(path, busyTimeoutMs, vfs);
@@ -290,7 +371,7 @@ bool IsGoodStoreFile(const std::string& path, const char* vfs, std::string* prob
     return false;
   }
   int rc = SQLITE_OK;
-  Connection db = OpenConnection("file:" + path + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs, &rc);
+  Connection db = OpenConnection(FileUri(path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs, &rc);
   if (rc != SQLITE_OK) {
     *problem = LastError(db.get());
     return false;
@@ -326,6 +407,11 @@ std::string ProblemForPlayer(int errorCode) {
   }
 }
 
+bool HasSideFiles(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path + "-wal", ec) || std::filesystem::exists(path + "-shm", ec);
+}
+
 std::string MoveAside(const std::string& path, std::string* error) {
   namespace fs = std::filesystem;
   auto taken = [](const std::string& base) {
@@ -337,16 +423,18 @@ std::string MoveAside(const std::string& path, std::string* error) {
   const std::string target = path + ".corrupt-" + std::to_string(n);
 
   std::error_code ec;
-  fs::rename(path, target, ec);
-  if (ec) {
-    *error = "cannot rename " + path + " to " + target + ": " + ec.message();
-    return {};
+  if (fs::exists(fs::symlink_status(path, ec))) {
+    fs::rename(path, target, ec);
+    if (ec) {
+      *error = "cannot rename " + path + " to " + target + ": " + ec.message();
+      return {};
+    }
   }
   for (const char* suffix : {"-wal", "-shm"}) {
     const std::string side = path + suffix;
     if (!fs::exists(side, ec)) continue;
     fs::rename(side, target + suffix, ec);
-    // A log left beside the fresh file would be replayed into it: remove it at least.
+    // A log left beside the next file would be replayed into it: remove it at least.
     if (ec && !fs::remove(side, ec)) {
       *error = "cannot move or remove " + side + ": " + ec.message();
       return {};

@@ -71,6 +71,10 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     if (name == nullptr || access(name, F_OK) != 0) return SQLITE_CANTOPEN;
     flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
   }
+  // As the unix VFS does when it may not write the file: it opens it read-only without a word.
+  if (fault == Fault::ReadOnlyFile && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE)) {
+    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+  }
   const int rc = gBase->xOpen(gBase, name, Of(file)->base(), flags, outFlags);
   if (rc == SQLITE_OK) file->pMethods = &gMethods;
   return rc;

@@ -1,6 +1,7 @@
 #pragma once
 // An SQLite VFS over the default one that refuses what a test tells it to: writes (a full
-// disk), writable opens (a read-only file, directory or mount), or every open (no access).
+// disk), writable opens (a read-only directory or mount, or just a read-only file), or every
+// open (no access).
 #include <atomic>
 
 namespace testvfs {
@@ -9,6 +10,7 @@ enum class Fault {
   None,
   DiskFull,    // every write and size change fails with SQLITE_FULL
   ReadOnly,    // files open read-only; files that do not exist cannot be created
+  ReadOnlyFile,  // the database file opens read-only; files beside it may be created
   NoAccess,    // no file opens
 };
 

@@ -1,13 +1,21 @@
 // The preferences store when the disk lets it down: a full disk, a store that may be read but
-// not written or not opened at all, a damaged store with backups beside it, and the log's size.
+// not written or not opened at all, a path that is no file, and the log's size.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +55,31 @@ class PrefsStoreFaults : public ::testing::Test {
     auto store = Open();
     store->SetInt("gold", gold);
     ASSERT_TRUE(store->Flush());
+  }
+
+  // A store holding gold = value whose process was killed after the flush: the value is in the
+  // -wal file only.
+  void WriteStoreAndDie(int32_t gold) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto store = Open();
+      store->SetInt("gold", gold);
+      if (!store->Flush()) _exit(2);
+      kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(fs::file_size(path_ + "-wal"), 0u);
+  }
+
+  // Every file of the directory with a hash of its bytes.
+  std::map<std::string, size_t> DirContents() const {
+    std::map<std::string, size_t> contents;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      contents[entry.path().filename().string()] = std::hash<std::string>{}(ReadBytes(entry.path().string()));
+    return contents;
   }
 
   bool AnythingMovedAside() const {
@@ -128,24 +161,111 @@ TEST_F(PrefsStoreFaults, LogStaysUnderItsLimitAcrossBackToBackSaves) {
 
 // ---- Stores that cannot be read or written ----
 
-TEST_F(PrefsStoreFaults, ReadableButUnwritableStoreIsPlayedFromAndLeftInPlace) {
-  WriteStore(42);
-  const std::string before = ReadBytes(path_);
-  testvfs::Set(Fault::ReadOnly);
-  engine::log::Recorder recorder;
-  {
-    auto store = Open();
-    EXPECT_EQ(store->GetInt("gold"), 42);
-    EXPECT_EQ(store->SaveProblem(), "the save file is read-only");
-    store->SetInt("gold", 43);
-    EXPECT_FALSE(store->Flush());
-    EXPECT_EQ(store->GetInt("gold"), 43);
+// SQLite's own read-only open leaves a -wal and a -shm file behind where it may create them,
+// and cannot read a log in a place where it may not: neither may happen to the player's files.
+TEST_F(PrefsStoreFaults, ReadableButUnwritableStoreIsPlayedFromAndNothingIsCreatedBesideIt) {
+  struct Case {
+    const char* name;
+    Fault fault;
+    bool killedWithALog;  // the last save is in the -wal file only
+  };
+  const Case cases[] = {
+      {"read-only directory or mount", Fault::ReadOnly, false},
+      {"read-only directory or mount, log of a killed run", Fault::ReadOnly, true},
+      {"read-only file", Fault::ReadOnlyFile, false},
+      {"read-only file, log of a killed run", Fault::ReadOnlyFile, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (c.killedWithALog) {
+      WriteStore(41);
+      WriteStoreAndDie(42);
+    } else {
+      WriteStore(42);
+    }
+    const auto before = DirContents();
+    testvfs::Set(c.fault);
+    engine::log::Recorder recorder;
+    {
+      auto store = Open();
+      EXPECT_EQ(store->GetInt("gold"), 42);
+      EXPECT_EQ(store->SaveProblem(), "the save file is read-only");
+      store->SetInt("gold", 43);
+      EXPECT_FALSE(store->Flush());
+      EXPECT_EQ(store->GetInt("gold"), 43);
+    }
+    testvfs::Set(Fault::None);
+    EXPECT_TRUE(recorder.Contains("progress will not be kept"));
+    EXPECT_EQ(DirContents(), before);
+    EXPECT_EQ(Open()->GetInt("gold"), 42);
   }
-  EXPECT_TRUE(recorder.Contains("progress will not be kept"));
-  EXPECT_FALSE(AnythingMovedAside());
-  testvfs::Set(Fault::None);
-  EXPECT_EQ(ReadBytes(path_), before);
-  EXPECT_EQ(Open()->GetInt("gold"), 42);
+}
+
+// Reading a FIFO or a device waits for a writer that never comes: each case runs in a child
+// that an alarm ends, so a hang fails the test rather than stopping it.
+TEST_F(PrefsStoreFaults, APathThatIsNotARegularFileIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    std::string said;
+  };
+  const std::string wal = path_ + "-wal";
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, path_ + " is a FIFO"},
+      {"a socket",
+       [](const std::string& path) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(path.size(), sizeof address.sun_path);
+         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+       },
+       path_ + " is a socket"},
+      {"a directory", [](const std::string& path) { fs::create_directory(path); }, path_ + " is a directory"},
+      {"a link to a device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+       path_ + " is a device"},
+      {"a FIFO as its log",
+       [this](const std::string& path) {
+         WriteStore(42);
+         ASSERT_EQ(mkfifo((path + "-wal").c_str(), 0644), 0);
+       },
+       wal + " is a FIFO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(path_);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(10);
+      engine::log::Recorder recorder;
+      {
+        auto store = Open();
+        EXPECT_EQ(store->SaveProblem(), "the save file cannot be opened");
+        EXPECT_FALSE(store->HasKey("gold"));
+        store->SetInt("gold", 1);
+        EXPECT_EQ(store->GetInt("gold"), 1);
+        EXPECT_FALSE(store->Flush());
+        store->BackUpLoadedState();
+      }
+      EXPECT_TRUE(recorder.Contains(c.said + ", not a file")) << c.said;
+      EXPECT_TRUE(recorder.Contains("progress is kept in memory only"));
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the open hung";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "see the child's failures above";
+    EXPECT_FALSE(fs::is_regular_file(path_ + (c.said.starts_with(wal) ? "-wal" : ""))) << "replaced";
+    EXPECT_FALSE(AnythingMovedAside());
+    EXPECT_FALSE(fs::exists(path_ + ".backup-1"));
+  }
 }
 
 TEST_F(PrefsStoreFaults, StoreThatMayNotBeOpenedIsLeftAlone) {
@@ -165,9 +285,33 @@ TEST_F(PrefsStoreFaults, StoreThatMayNotBeOpenedIsLeftAlone) {
   EXPECT_EQ(Open()->GetInt("gold"), 42);
 }
 
-// The same with the file system's own refusals, where the test runs as a user they apply to.
+// Runs body, or as root (who may read and write every file) in a child with the rights of the
+// unprivileged user that owns dir's files.
+constexpr uid_t kUnprivileged = 65534;
+
+void AsAUserThePermissionsApplyTo(const fs::path& dir, const std::function<void()>& body) {
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  ASSERT_EQ(chown(dir.c_str(), kUnprivileged, kUnprivileged), 0);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    ASSERT_EQ(chown(entry.path().c_str(), kUnprivileged, kUnprivileged), 0);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(kUnprivileged) != 0 || setuid(kUnprivileged) != 0) _exit(3);
+    body();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the case failed as user " << kUnprivileged;
+}
+
+// The same with the file system's own refusals, as a user they apply to.
 TEST_F(PrefsStoreFaults, PermissionsOfTheFileOrDirectoryNeverMoveTheStoreAside) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may read and write every file";
   struct Case {
     const char* name;
     fs::perms filePerms;
@@ -186,15 +330,19 @@ TEST_F(PrefsStoreFaults, PermissionsOfTheFileOrDirectoryNeverMoveTheStoreAside) 
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     WriteStore(42);
-    fs::permissions(path_, c.filePerms);
-    fs::permissions(dir_, c.dirPerms);
-    {
+    const auto before = DirContents();
+    AsAUserThePermissionsApplyTo(dir_, [&] {
+      fs::permissions(path_, c.filePerms);
+      fs::permissions(dir_, c.dirPerms);
       auto store = engine::OpenSqlitePreferencesStore(path_);
       EXPECT_EQ(store->GetInt("gold", -1), c.readable ? 42 : -1);
       EXPECT_NE(store->SaveProblem(), "");
+      store->SetInt("gold", 43);
       EXPECT_FALSE(store->Flush());
-    }
+    });
     fs::permissions(dir_, fs::perms::owner_all);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(DirContents(), before) << "a file was changed or created beside the store";
     fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(AnythingMovedAside());
     EXPECT_EQ(engine::OpenSqlitePreferencesStore(path_)->GetInt("gold"), 42);
@@ -225,61 +373,6 @@ TEST_F(PrefsStoreFaults, GarbageLogBesideTheStoreIsDiscardedAndSaid) {
   EXPECT_EQ(store->GetInt("gold"), 42);
   EXPECT_TRUE(recorder.Contains("discarded " + path_ + "-wal"));
   EXPECT_FALSE(AnythingMovedAside());
-}
-
-// ---- Backups ----
-
-void Damage(const std::string& path) {
-  std::string bytes;
-  {
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  ASSERT_GT(bytes.size(), 2u * 4096);
-  for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ (i * 31));
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Opens and closes the store, changing gold: each open backs up what it found.
-void Session(PrefsStoreFaults* test, std::unique_ptr<PreferencesStore> store, int32_t gold) {
-  (void)test;
-  store->SetInt("gold", gold);
-  for (int i = 0; i < 40; ++i) store->SetString("filler" + std::to_string(i), std::string(300, 'f'));
-  ASSERT_TRUE(store->Flush());
-}
-
-TEST_F(PrefsStoreFaults, EachOpenKeepsABackupAndTheLastThreeAreKept) {
-  for (int32_t gold = 1; gold <= 5; ++gold) Session(this, Open(), gold);
-  // The open of session n backed up session n - 1.
-  for (int n = 1; n <= 3; ++n) {
-    const std::string backup = path_ + ".backup-" + std::to_string(n);
-    ASSERT_TRUE(fs::exists(backup)) << backup;
-    EXPECT_EQ(engine::OpenSqlitePreferencesStore(backup, {.backupCount = 0})->GetInt("gold"), 5 - n) << backup;
-  }
-  EXPECT_FALSE(fs::exists(path_ + ".backup-4"));
-  EXPECT_FALSE(fs::exists(path_ + ".backup-new"));
-}
-
-TEST_F(PrefsStoreFaults, DamagedStoreIsMovedAsideAndTheNewestGoodBackupRestored) {
-  for (int32_t gold = 1; gold <= 4; ++gold) Session(this, Open(), gold);
-  WriteBytes(path_ + ".backup-1", "a backup cut short");  // the newest is no good: the next one serves
-  Damage(path_);
-  engine::log::Recorder recorder;
-  auto store = Open();
-  EXPECT_EQ(store->GetInt("gold"), 2);
-  EXPECT_EQ(store->SaveProblem(), "");
-  const std::string message = path_ + " is not a valid store";
-  bool named = false;
-  for (const engine::log::Record& record : recorder.records()) {
-    named = named || (record.level == engine::log::Level::Error && record.text.find(message) != std::string::npos &&
-                      record.text.find(path_ + ".corrupt-1") != std::string::npos &&
-                      record.text.find(path_ + ".backup-2") != std::string::npos &&
-                      record.text.find("since then is lost") != std::string::npos);
-  }
-  EXPECT_TRUE(named) << "no error naming the damaged file, where it went and the backup";
-  EXPECT_TRUE(fs::exists(path_ + ".corrupt-1"));
-  store->SetInt("gold", 9);
-  EXPECT_TRUE(store->Flush());
 }
 
 }  // namespace

@@ -180,6 +180,10 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   scene.input().SetScreenSize(540, 960);
 
   if (!session->CreateServiceObjects(options, clock, error) || !session->CreateGym(options, error)) return nullptr;
+  // The gym has loaded its save. Kept as the start-up backup once the first frame has used it,
+  // so that a save the game cannot start from never pushes a good backup out.
+  const bool saveWorthBackingUp = true;
+  session->startUpBackupPending_ = saveWorthBackingUp;
   return session;
 }
 
@@ -191,6 +195,10 @@ void GameSession::Frame(float realDelta) {
   if (services_->http) services_->http->DeliverCompleted();
   scene_->Frame(realDelta);
   finger_.ReleaseAfterFrame(scene_->input());
+  if (startUpBackupPending_) {
+    startUpBackupPending_ = false;
+    scene_->services().prefs->BackUpLoadedState();  // on the store's own thread
+  }
 }
 
 void GameSession::Quit() {

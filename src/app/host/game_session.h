@@ -71,6 +71,7 @@ class GameSession {
   std::unique_ptr<engine::Scene> scene_;
   GymSceneManager* gym_ = nullptr;
   FingerPress finger_;
+  bool startUpBackupPending_ = false;  // the store's start-up backup is asked for after the next frame
 };
 
 // $XDG_DATA_HOME/gym, else $HOME/.local/share/gym.

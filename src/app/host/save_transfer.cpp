@@ -52,7 +52,8 @@ int ExportSave(const CommandLine& cl) {
   if (!PrepareHost(cl, &setup, &error)) return Fail(error, 2);
   const std::string storePath = SaveStorePath(setup.session.dataDir);
   if (!std::filesystem::exists(storePath)) return Fail("there is no save in " + setup.session.dataDir, 1);
-  auto store = engine::OpenSqlitePreferencesStore(storePath);
+  // Read as it is: an export neither repairs nor backs up the save.
+  auto store = engine::OpenSqlitePreferencesStore(storePath, {.readOnly = true});
   if (store->AllValues().empty()) {
     const std::string problem = store->SaveProblem();
     return Fail("the save " + storePath + (problem.empty() ? " holds nothing" : " cannot be read: " + problem), 1);
