@@ -100,6 +100,31 @@ TEST_F(StartUpBackup, IsTakenOnlyOnceTheGameHasRunAFrame) {
   EXPECT_EQ(BackupGolds(), (std::vector<float>{400.0f, 300.0f, 200.0f}));
 }
 
+// A save holding a value the game had to repair did not load cleanly: the game plays on from the
+// repaired values, but the backups keep what was saved before the bad value came in.
+TEST_F(StartUpBackup, IsNotTakenOfASaveWhoseValuesHadToBeRepaired) {
+  for (float gold : {100.0f, 200.0f, 300.0f}) SaveGold(gold, true);
+  SaveGold(400.0f, false);
+  {
+    auto store = engine::OpenSqlitePreferencesStore(StorePath());
+    store->SetInt("TicketLevel1", 100000);
+    ASSERT_TRUE(store->Flush());
+  }
+  {
+    auto session = Start();
+    ASSERT_TRUE(session);
+    session->Frame(1.0f / 60.0f);
+    session->Frame(1.0f / 60.0f);
+  }
+  EXPECT_EQ(BackupGolds(), (std::vector<float>{300.0f, 200.0f, 100.0f}));
+  {
+    auto session = Start();  // the repaired save now loads cleanly and is kept
+    ASSERT_TRUE(session);
+    session->Frame(1.0f / 60.0f);
+  }
+  EXPECT_EQ(BackupGolds(), (std::vector<float>{400.0f, 300.0f, 200.0f}));
+}
+
 TEST_F(StartUpBackup, AnExportLeavesTheDataDirectoryAsItFoundIt) {
   struct Case {
     const char* name;

@@ -129,7 +129,7 @@ bool GameSession::CreateServiceObjects(const SessionOptions& options, engine::Wa
 }
 
 bool GameSession::CreateGym(const SessionOptions& options, std::string* error) {
-  engine::GameObject* gymRoot = services_->resources->Instantiate(*scene_, "Scenes/Gym");
+  engine::GameObject* gymRoot = services_->resources->Instantiate(*scene_, kGymScenePrefab);
   if (!gymRoot) {
     *error = "the content has no gym scene (Scenes/Gym)";
     return false;
@@ -181,8 +181,9 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
 
   if (!session->CreateServiceObjects(options, clock, error) || !session->CreateGym(options, error)) return nullptr;
   // The gym has loaded its save. Kept as the start-up backup once the first frame has used it,
-  // so that a save the game cannot start from never pushes a good backup out.
-  const bool saveWorthBackingUp = true;
+  // so that a save the game cannot start from never pushes a good backup out; nor does one that
+  // held values the game had to repair, since the backups may hold it as it was before the fault.
+  const bool saveWorthBackingUp = session->gym_->saveData->RepairedValueCount() == 0;
   session->startUpBackupPending_ = saveWorthBackingUp;
   return session;
 }
@@ -215,10 +216,6 @@ bool GameSession::PressControl(const std::string& name) {
   engine::GameObject* control = gym_->objects.UICanvas->FindDeep(name);
   if (!control && SimulatedAdScreen::instance()) control = SimulatedAdScreen::instance()->gameObject()->FindDeep(name);
   return finger_.Press(scene_->input(), control);
-}
-
-bool GameSession::HasControl(const std::string& name) const {
-  return gym_->objects.UICanvas->FindDeep(name) != nullptr;
 }
 
 namespace {

@@ -53,8 +53,6 @@ class GameSession {
   // at the next frame. False when no active control of that name is on screen (the game's
   // screen, then the ad screen).
   bool PressControl(const std::string& name);
-  // Whether the screen holds a control of that name, shown or not.
-  bool HasControl(const std::string& name) const;
 
   engine::Scene& scene() { return *scene_; }
   GymSceneManager& gym() { return *gym_; }
