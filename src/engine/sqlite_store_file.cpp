@@ -137,12 +137,21 @@ OpenedFile FailedWith(int code, const std::string& error) {
   return result;
 }
 
+// A failed query of the file's own contents. SQLite answers a header it cannot read (a schema
+// format of a later version, or a damaged one) with a plain error, "unsupported file format",
+// not CORRUPT or NOTADB: from these fixed queries that too is an answer about the contents.
+OpenedFile ContentsFailed(int code, const std::string& error) {
+  OpenedFile result = FailedWith(code, error);
+  if ((code & 0xff) == SQLITE_ERROR) result.state = FileState::NotAStore;
+  return result;
+}
+
 // quick_check and the schema. SQLITE_OK with *schema set, or the failure in *failed.
 bool CheckContents(sqlite3* db, Schema* schema, OpenedFile* failed) {
   std::string error;
   std::vector<std::string> check;
   if (int code = QueryTexts(db, "PRAGMA quick_check", &check, &error); code != SQLITE_OK) {
-    *failed = FailedWith(code, error);
+    *failed = ContentsFailed(code, error);
     return false;
   }
   if (check != std::vector<std::string>{"ok"}) {
@@ -150,7 +159,7 @@ bool CheckContents(sqlite3* db, Schema* schema, OpenedFile* failed) {
     return false;
   }
   if (int code = InspectSchema(db, schema, &error); code != SQLITE_OK) {
-    *failed = FailedWith(code, error);
+    *failed = ContentsFailed(code, error);
     return false;
   }
   if (*schema == Schema::Other) {
