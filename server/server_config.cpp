@@ -1,7 +1,9 @@
 #include "server/server_config.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -19,8 +21,19 @@ constexpr int64_t kMaxTimeoutMs = 3'600'000;
 constexpr int64_t kMaxConnections = 100'000;
 constexpr int64_t kMaxRows = 1'000'000'000;
 
+constexpr int64_t kMinInt = std::numeric_limits<int32_t>::min();
+constexpr int64_t kMaxInt = std::numeric_limits<int32_t>::max();
+
+// A whole number of the file that is itself within [low, high]: never one that only wraps into it.
 bool IsIntIn(const nlohmann::json& value, int64_t low, int64_t high) {
-  return value.is_number_integer() && value.get<int64_t>() >= low && value.get<int64_t>() <= high;
+  if (!value.is_number_integer()) return false;
+  if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+    return false;
+  return value.get<int64_t>() >= low && value.get<int64_t>() <= high;
+}
+
+bool IsFloat(const nlohmann::json& value) {
+  return value.is_number() && std::fabs(value.get<double>()) <= std::numeric_limits<float>::max();
 }
 
 bool IsIntKey(const std::string& key) {
@@ -49,15 +62,15 @@ bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::st
     const std::string where = path + ": key \"" + key + "\"";
     if (key == "bind" && value.is_string()) {
       config.bindAddress = value.get<std::string>();
-    } else if (key == "port" && value.is_number_integer()) {
+    } else if (key == "port" && IsIntIn(value, kMinInt, kMaxInt)) {
       config.port = value.get<int>();
     } else if (key == "data_dir" && value.is_string()) {
       config.dataDir = value.get<std::string>();
     } else if (key == "message_key" && value.is_string()) {
       config.messageKey = value.get<std::string>();
-    } else if (key == "difficulty" && value.is_number_integer()) {
+    } else if (key == "difficulty" && IsIntIn(value, kMinInt, kMaxInt)) {
       config.difficulty = value.get<int32_t>();
-    } else if (key == "dif_ratio" && value.is_number()) {
+    } else if (key == "dif_ratio" && IsFloat(value)) {
       config.difRatio = value.get<float>();
     } else if (key == "max_body_bytes" && value.is_number_unsigned()) {
       config.maxBodyBytes = value.get<size_t>();
@@ -77,8 +90,10 @@ bool LoadServerConfigFile(const std::string& path, ServerConfig& config, std::st
         if (!name.is_string()) return Fail(error, where + ": every entry must be a text");
         config.allowedEvents.push_back(name.get<std::string>());
       }
-    } else if (IsIntKey(key)) {
+    } else if (IsIntKey(key) || ((key == "port" || key == "difficulty") && value.is_number_integer())) {
       return Fail(error, where + ": must be a whole number within its range (see docs/server.md)");
+    } else if (key == "dif_ratio" && value.is_number()) {
+      return Fail(error, where + ": must be a number within the range of a 32-bit float");
     } else if (key == "bind" || key == "port" || key == "data_dir" || key == "message_key" ||
                key == "difficulty" || key == "dif_ratio" || key == "max_body_bytes" ||
                key == "allowed_events") {

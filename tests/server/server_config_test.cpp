@@ -65,6 +65,11 @@ TEST(ServerConfigTest, BadFilesNameTheKey) {
       {R"({"idle_timeout_ms":1.5})", ": key \"idle_timeout_ms\": must be a whole number within its range (see docs/server.md)"},
       {R"({"max_connections":-1})", ": key \"max_connections\": must be a whole number within its range (see docs/server.md)"},
       {R"({"max_events":1e300})", ": key \"max_events\": must be a whole number within its range (see docs/server.md)"},
+      // Numbers the setting cannot hold are refused, never wrapped into one it can (4294967376 is 80 + 2^32).
+      {R"({"port":4294967376})", ": key \"port\": must be a whole number within its range (see docs/server.md)"},
+      {R"({"difficulty":-4294967295})", ": key \"difficulty\": must be a whole number within its range (see docs/server.md)"},
+      {R"({"difficulty":18446744073709551615})", ": key \"difficulty\": must be a whole number within its range (see docs/server.md)"},
+      {R"({"dif_ratio":1e300})", ": key \"dif_ratio\": must be a number within the range of a 32-bit float"},
   };
   for (const Case& c : cases) {
     ConfigFile file(c.content);
