@@ -100,14 +100,20 @@ Header ReadHeader(const std::string& path, std::string* problem) {
     *problem = "cannot read " + path + ": " + std::strerror(errno);
     return Header::Unreadable;
   }
-  char header[16] = {};
+  char header[20] = {};
   file.read(header, sizeof header);
-  if (file.gcount() == static_cast<std::streamsize>(sizeof header) &&
-      std::string_view(header, sizeof header) == std::string_view("SQLite format 3\0", 16)) {
-    return Header::SqliteOrEmpty;
+  if (file.gcount() < 16 || std::string_view(header, 16) != std::string_view("SQLite format 3\0", 16)) {
+    *problem = "not an SQLite file";
+    return Header::Other;
   }
-  *problem = "not an SQLite file";
-  return Header::Other;
+  // The format versions SQLite writes are 1 (rollback journal) and 2 (write-ahead log); SQLite
+  // opens a file with a higher write version without a word and refuses every write to it later.
+  const auto known = [](char version) { return version == 1 || version == 2; };
+  if (file.gcount() == static_cast<std::streamsize>(sizeof header) && !(known(header[18]) && known(header[19]))) {
+    *problem = "an SQLite file of an unknown format version";
+    return Header::Other;
+  }
+  return Header::SqliteOrEmpty;
 }
 
 // SQLite drops a log whose header is not its own without a word; the player's last saves may
@@ -139,10 +145,13 @@ OpenedFile FailedWith(int code, const std::string& error) {
 
 // A failed query of the file's own contents. SQLite answers a header it cannot read (a schema
 // format of a later version, or a damaged one) with a plain error, "unsupported file format",
-// not CORRUPT or NOTADB: from these fixed queries that too is an answer about the contents.
+// and some damaged schemas with "out of memory", not CORRUPT or NOTADB: from these fixed queries
+// on a store this small those too are answers about the contents (and a file moved aside is
+// kept, not removed).
 OpenedFile ContentsFailed(int code, const std::string& error) {
   OpenedFile result = FailedWith(code, error);
-  if ((code & 0xff) == SQLITE_ERROR) result.state = FileState::NotAStore;
+  const int primary = code & 0xff;
+  if (primary == SQLITE_ERROR || primary == SQLITE_NOMEM) result.state = FileState::NotAStore;
   return result;
 }
 

@@ -346,6 +346,13 @@ TEST_F(PrefsStoreFile, InvalidFilesAreMovedAsideAndAFreshStoreStarts) {
          bytes[47] = 9;  // the schema format number, 1 to 4 in every SQLite so far
          WriteBytes(path, bytes);
        }},
+      {"a header that forbids writes",
+       [](const std::string& path) {
+         { engine::OpenSqlitePreferencesStore(path)->SetInt("key0", 1); }
+         std::string bytes = ReadBytes(path);
+         bytes[18] = 3;  // the write version: SQLite reads such a file but refuses every write
+         WriteBytes(path, bytes);
+       }},
       {"damaged pages",
        [](const std::string& path) {
          {
