@@ -234,6 +234,7 @@ def server_config():
     write("server_config", "wrong_types", '{"port": "8080", "dif_ratio": true, "allowed_events": [1]}')
     write("server_config", "out_of_range", '{"read_timeout_ms": 0, "max_body_bytes": 255, "max_events": 1e3}')
     write("server_config", "unknown", '{"bind": "::1", "ports": 1}')
+    write("server_config", "beyond_32_bits", '{"port": 4294967376, "difficulty": -4294967295}')
 
 
 def command_line():
