@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses (the fuzz preset: clang, ASan, UBSan) and runs each for a fixed
 # time over its seeds in fuzz/corpus/<harness>/, as many at once as there are cores (FUZZ_JOBS
-# to say otherwise). New inputs go to build/fuzz/work/<harness>/ (kept between runs, never into
-# the repository); a crash leaves its input in build/fuzz/artifacts/<harness>/ and fails the
-# run. See docs/fuzzing.md.
+# to say otherwise; FUZZ_BUILD_JOBS for the build). New inputs go to build/fuzz/work/<harness>/
+# (kept between runs, never into the repository); a crash leaves its input in
+# build/fuzz/artifacts/<harness>/ and fails the run. See docs/fuzzing.md.
 #   scripts/fuzz.sh [seconds-per-harness=20] [harness...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ harnesses=("$@")
 jobs=${FUZZ_JOBS:-$(nproc)}
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))"
+cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
