@@ -39,8 +39,8 @@ else
   summary+=("install: the installed gym did not run"); failed=1
 fi
 
-echo "== fuzz: each harness for 24 s"
-if bash scripts/fuzz.sh 24; then
+echo "== fuzz: each harness for 20 s, as many at once as there are cores"
+if bash scripts/fuzz.sh 20; then
   summary+=("fuzz: every harness ran its short budget clean")
 else
   summary+=("fuzz: a harness failed (see above)"); failed=1

@@ -102,14 +102,20 @@ Header ReadHeader(const std::string& path, std::string* problem) {
     *problem = "cannot read " + path + ": " + std::strerror(errno);
     return Header::Unreadable;
   }
-  char header[16] = {};
+  char header[20] = {};
   file.read(header, sizeof header);
-  if (file.gcount() == static_cast<std::streamsize>(sizeof header) &&
-      std::string_view(header, sizeof header) == std::string_view("SQLite format 3\0", 16)) {
-    return Header::SqliteOrEmpty;
+  if (file.gcount() < 16 || std::string_view(header, 16) != std::string_view("SQLite format 3\0", 16)) {
+    *problem = "not an SQLite file";
+    return Header::Other;
   }
-  *problem = "not an SQLite file";
-  return Header::Other;
+  // The format versions SQLite writes are 1 (rollback journal) and 2 (write-ahead log); SQLite
+  // opens a file with a higher write version without a word and refuses every write to it later.
+  const auto known = [](char version) { return version == 1 || version == 2; };
+  if (file.gcount() == static_cast<std::streamsize>(sizeof header) && !(known(header[18]) && known(header[19]))) {
+    *problem = "an SQLite file of an unknown format version";
+    return Header::Other;
+  }
+  return Header::SqliteOrEmpty;
 }
 
 // SQLite drops a log whose header is not its own without a word; the player's last saves may
@@ -139,12 +145,24 @@ OpenedFile FailedWith(int code, const std::string& error) {
   return result;
 }
 
+// A failed query of the file's own contents. SQLite answers a header it cannot read (a schema
+// format of a later version, or a damaged one) with a plain error, "unsupported file format",
+// and some damaged schemas with "out of memory", not CORRUPT or NOTADB: from these fixed queries
+// on a store this small those too are answers about the contents (and a file moved aside is
+// kept, not removed).
+OpenedFile ContentsFailed(int code, const std::string& error) {
+  OpenedFile result = FailedWith(code, error);
+  const int primary = code & 0xff;
+  if (primary == SQLITE_ERROR || primary == SQLITE_NOMEM) result.state = FileState::NotAStore;
+  return result;
+}
+
 // quick_check and the schema. SQLITE_OK with *schema set, or the failure in *failed.
 bool CheckContents(sqlite3* db, Schema* schema, OpenedFile* failed) {
   std::string error;
   std::vector<std::string> check;
   if (int code = QueryTexts(db, "PRAGMA quick_check", &check, &error); code != SQLITE_OK) {
-    *failed = FailedWith(code, error);
+    *failed = ContentsFailed(code, error);
     return false;
   }
   if (check != std::vector<std::string>{"ok"}) {
@@ -152,7 +170,7 @@ bool CheckContents(sqlite3* db, Schema* schema, OpenedFile* failed) {
     return false;
   }
   if (int code = InspectSchema(db, schema, &error); code != SQLITE_OK) {
-    *failed = FailedWith(code, error);
+    *failed = ContentsFailed(code, error);
     return false;
   }
   if (*schema == Schema::Other) {

@@ -339,6 +339,20 @@ TEST_F(PrefsStoreFile, InvalidFilesAreMovedAsideAndAFreshStoreStarts) {
        }},
       {"prefs with other columns",
        [](const std::string& path) { CreateSqliteFile(path, "CREATE TABLE prefs (name TEXT, data BLOB)"); }},
+      {"a header of an unknown schema format",
+       [](const std::string& path) {
+         { engine::OpenSqlitePreferencesStore(path)->SetInt("key0", 1); }
+         std::string bytes = ReadBytes(path);
+         bytes[47] = 9;  // the schema format number, 1 to 4 in every SQLite so far
+         WriteBytes(path, bytes);
+       }},
+      {"a header that forbids writes",
+       [](const std::string& path) {
+         { engine::OpenSqlitePreferencesStore(path)->SetInt("key0", 1); }
+         std::string bytes = ReadBytes(path);
+         bytes[18] = 3;  // the write version: SQLite reads such a file but refuses every write
+         WriteBytes(path, bytes);
+       }},
       {"damaged pages",
        [](const std::string& path) {
          {
