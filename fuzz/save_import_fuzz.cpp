@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/prefs_export.h"
 #include "engine/prefs_store.h"
+#include "persistence/save_data.h"
 
 namespace {
 
@@ -21,7 +22,22 @@ using Values = std::map<std::string, engine::PrefValue>;
 // The import's checks, in the order ImportSave (app/host/save_transfer.cpp) makes them; a check
 // it gains belongs here too, after the document's own.
 std::optional<Values> ReadImport(std::string_view text, std::string* error) {
-  return engine::ReadPreferencesExport(text, error);
+  std::optional<Values> values = engine::ReadPreferencesExport(text, error);
+  if (!values) return values;
+  if (const auto problems = SaveData::ProblemsOfValues(*values); !problems.empty()) {
+    *error = problems.front().Describe();
+    return std::nullopt;
+  }
+  return values;
+}
+
+// What the import lets in, the game's first start takes as it is: nothing to repair.
+void ExpectLoadsWithoutRepair(const Values& values) {
+  const auto store = engine::MakeMemoryPreferencesStore();
+  if (!engine::ReplacePreferences(*store, values)) __builtin_trap();
+  SaveData save(*store);
+  save.Load();
+  if (save.RepairedValueCount() != 0) __builtin_trap();
 }
 
 bool SameBits(const engine::PrefValue& a, const engine::PrefValue& b) {
@@ -45,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.empty()) __builtin_trap();  // a refusal always says why
     return 0;
   }
+  ExpectLoadsWithoutRepair(*values);
   const auto store = engine::MakeMemoryPreferencesStore();
   if (!engine::ReplacePreferences(*store, *values)) __builtin_trap();
   if (store->AllValues().size() != values->size()) __builtin_trap();

@@ -130,6 +130,10 @@ TEST_F(SaveTransfer, ExportThenImportGivesBackEveryValueOfEveryWorld) {
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     ExpectSameValues(ValuesIn(root / "from"), ValuesIn(root / target));
   }
+  // The other game's progress is not gone with the import: it is the newest backup.
+  auto replaced = engine::OpenSqlitePreferencesStore((root / "other" / "prefs.sqlite.backup-1").string(), {.readOnly = true});
+  EXPECT_EQ(replaced->GetInt("OnlyInTheOtherGame"), 1);
+  EXPECT_FALSE(std::filesystem::exists(root / "fresh" / "prefs.sqlite.backup-1")) << "an empty save needs no backup";
 }
 
 TEST_F(SaveTransfer, ABadImportFileChangesNothingAndSaysWhy) {

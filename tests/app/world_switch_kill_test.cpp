@@ -117,7 +117,9 @@ void ExpectOneConsistentWorld(const fs::path& file, const std::string& when) {
   EXPECT_EQ(store->GetInt("TicketLevel2"), 3);
   EXPECT_EQ(store->GetInt("TotalLevel2"), 1);
   EXPECT_FLOAT_EQ(store->GetFloat("Gold2"), 20000.0f);
-  if (world == 2) EXPECT_TRUE(store->HasKey("OffLineTimeTick1")) << "world 1 was left without its stamp";
+  if (world == 2) {
+    EXPECT_TRUE(store->HasKey("OffLineTimeTick1")) << "world 1 was left without its stamp";
+  }
 
   engine::ManualWallClock clock = Clock();
   auto session = StartGame(*store, clock);

@@ -74,8 +74,8 @@ int ImportSave(const CommandLine& cl) {
   if (!engine::ReadWholeFile(cl.importSaveFile, &text, &error)) return Fail(cl.importSaveFile + ": " + error, 2);
   const auto values = engine::ReadPreferencesExport(text, &error);
   if (!values) return Fail(cl.importSaveFile + ": " + error + "; the save was not changed", 2);
-  // Checked against what the game can hold before the store is even opened: opening it would
-  // already write a backup. Every problem is named, so one edit can fix them all.
+  // Checked against what the game can hold before the store is even opened, so a refused file
+  // changes nothing. Every problem is named, so one edit can fix them all.
   if (const std::vector<SaveValueProblem> problems = SaveData::ProblemsOfValues(*values); !problems.empty()) {
     for (const SaveValueProblem& problem : problems) std::cerr << "gym: " << cl.importSaveFile << ": " << problem.Describe() << "\n";
     return Fail(cl.importSaveFile + " holds " + std::to_string(problems.size()) +
@@ -85,6 +85,12 @@ int ImportSave(const CommandLine& cl) {
 
   std::error_code ec;
   std::filesystem::create_directories(setup.session.dataDir, ec);
+  {
+    // The progress the import replaces stays within reach as the newest backup; closing the
+    // store waits for that copy, so it is of the save as it was.
+    auto before = engine::OpenSqlitePreferencesStore(SaveStorePath(setup.session.dataDir));
+    before->BackUpLoadedState();
+  }
   auto store = engine::OpenSqlitePreferencesStore(SaveStorePath(setup.session.dataDir));
   if (std::string problem = store->SaveProblem(); !problem.empty()) {
     return Fail("the save in " + setup.session.dataDir + " cannot be written (" + problem + "); it was not changed", 1);
