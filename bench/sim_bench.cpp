@@ -9,8 +9,14 @@
 //   customer types bought with gems; "beyond_noise" counts figures that differ by more
 //   than 1 % and more than twice their standard error over the seeds. Figures driven by a few
 //   random rewards (gems for a customer type, the ads policy's first hours) move with the frame
-//   grid as they move with the seed.
+//   grid as they move with the seed;
+// - a long fast run's memory: the peak resident size of a process that plays `idle` for 100 and
+//   for 1,000 hours and hands its result on as a pool's child does; "growth_KiB_per_h" is the
+//   difference over the 900 hours between (goal: about 0; the series goes to disk).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -22,6 +28,7 @@
 #include "sim/figures.h"
 #include "sim/metrics.h"
 #include "sim/policy.h"
+#include "sim/result_io.h"
 #include "sim/run.h"
 #include "sim/worker_pool.h"
 
@@ -74,6 +81,46 @@ void BM_SimFast100Hours(benchmark::State& state) {
   TimeRun(state, plan);
 }
 BENCHMARK(BM_SimFast100Hours)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The peak resident size, in KiB, of a child process that plays the plan and turns its result
+// into the text a pool's child sends; 0 when the run fails.
+long PeakKiBOfRun(const RunPlan& plan) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    RunResult result;
+    std::string error;
+    const bool ok = RunOne(plan, &result, &error);
+    const std::string text = ok ? ResultToJson(result) : std::string();
+    _exit(ok && !text.empty() ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+  return usage.ru_maxrss;  // KiB on Linux
+}
+
+void BM_SimFastLongRunPeakMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    long peak[2] = {0, 0};
+    const double hours[2] = {100.0, 1000.0};
+    for (int i = 0; i < 2; ++i) {
+      RunPlan plan;
+      plan.policy = "idle";
+      plan.hours = hours[i];
+      plan.mode = SimMode::Fast;
+      plan.contentDir = GYM_CONTENT_DIR;
+      peak[i] = PeakKiBOfRun(plan);
+      if (peak[i] == 0) {
+        state.SkipWithError("the run failed");
+        return;
+      }
+    }
+    state.counters["peak_100h_MiB"] = static_cast<double>(peak[0]) / 1024.0;
+    state.counters["peak_1000h_MiB"] = static_cast<double>(peak[1]) / 1024.0;
+    state.counters["growth_KiB_per_h"] = static_cast<double>(peak[1] - peak[0]) / (hours[1] - hours[0]);
+  }
+}
+BENCHMARK(BM_SimFastLongRunPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Spread over seeds of every time-to-reach figure, per policy.
 std::map<std::string, Spread> ReachSpreads(const std::vector<RunResult>& results) {

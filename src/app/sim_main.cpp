@@ -37,11 +37,14 @@ bool WritePresses(const SimReport& report, const std::string& dir, std::string* 
     for (const RunResult& run : runs) {
       const std::string path = dir + "/presses-" + run.policy + "-seed" + std::to_string(run.seed) + ".txt";
       std::ofstream out(path, std::ios::trunc);
-      for (const PressRecord& p : run.presses) {
-        char at[40];
-        std::snprintf(at, sizeof at, "%.17g", p.gameSeconds);
-        out << p.control << '@' << at << '\n';
-      }
+      const bool read = run.series.ForEachPress(
+          [&out](const PressRecord& p) {
+            char at[40];
+            std::snprintf(at, sizeof at, "%.17g", p.gameSeconds);
+            out << p.control << '@' << at << '\n';
+          },
+          error);
+      if (!read) return false;
       if (!out) {
         *error = "cannot write " + path;
         return false;

@@ -68,7 +68,7 @@ std::vector<double> FigureValues(const RunResult& r) {
   // The last ten minutes of play, so one lucky minute does not decide it.
   double end = 0.0;
   size_t n = 0;
-  for (auto s = r.samples.rbegin(); s != r.samples.rend() && n < 10; ++s, ++n) end += s->goldPerSecond;
+  for (auto s = r.recentSamples.rbegin(); s != r.recentSamples.rend() && n < 10; ++s, ++n) end += s->goldPerSecond;
   v.push_back(n > 0 ? end / static_cast<double>(n) : kNaN);
   for (const char* s : kGoldSources) v.push_back(Share(r.goldBySource, s));
   const double days = r.hours / 24.0;

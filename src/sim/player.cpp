@@ -36,7 +36,7 @@ bool Player::Press(std::string_view control) {
   if (!mayPress_ || framesToWait_ > 0 || !Usable(control)) return false;
   const std::string name(control);
   if (!session_.PressControl(name)) return false;
-  presses_.push_back({frame_, gameSeconds_, name});
+  if (pressListener_) pressListener_({frame_, gameSeconds_, name});
   lastPress_ = name;
   lastPressSeconds_ = gameSeconds_;
   framesToWait_ = kFramesPerPress;

@@ -5,10 +5,10 @@
 // before the next press, as a finger would.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 class Button;
@@ -61,7 +61,8 @@ class Player {
   };
   UpgradeLook upgradeLook;
 
-  const std::vector<PressRecord>& presses() const { return presses_; }
+  // Hears every press as it is made (the run books and stores them; the player keeps none).
+  void SetPressListener(std::function<void(const PressRecord&)> listener) { pressListener_ = std::move(listener); }
   const std::string& lastPress() const { return lastPress_; }
   double lastPressSeconds() const { return lastPressSeconds_; }
 
@@ -75,7 +76,7 @@ class Player {
   GameSession& session_;
   GymSceneManager* gym_;
   std::map<std::string, Control, std::less<>> controls_;  // the screen owns the objects
-  std::vector<PressRecord> presses_;
+  std::function<void(const PressRecord&)> pressListener_;
   std::string lastPress_;
   double lastPressSeconds_ = -1.0;
   int64_t frame_ = 0;

@@ -8,7 +8,7 @@
 #include "data/const_define.h"
 #include "data/db_manager.h"
 #include "economy/upgrade_kinds.h"
-#include "sim/player.h"
+#include "sim/run_series.h"
 #include "simulation/gym_scene_manager.h"
 
 namespace {
@@ -62,7 +62,15 @@ const char* GemSourceOfControl(const std::string& control) {
   return row ? row->gems : nullptr;
 }
 
-Recorder::Recorder(const GymSceneManager& gym, RunResult* result) : result_(result) { before_ = Look(gym); }
+Recorder::Recorder(const GymSceneManager& gym, RunResult* result, SeriesWriter* series)
+    : result_(result), series_(series) {
+  before_ = Look(gym);
+}
+
+void Recorder::Pressed(const std::string& control) {
+  if (GoldSourceOfControl(control).source) goldContext_ = control;
+  if (GemSourceOfControl(control)) gemContext_ = control;
+}
 
 Recorder::Seen Recorder::Look(const GymSceneManager& gym) const {
   const SaveData& s = *gym.saveData;
@@ -108,18 +116,10 @@ void Recorder::CheckMilestones(const GymSceneManager& gym, double hours, bool sl
   }
 }
 
-void Recorder::AfterFrame(const GymSceneManager& gym, const Player& player, double frameSeconds, double wallHours,
-                          double playHours) {
+void Recorder::AfterFrame(const GymSceneManager& gym, double frameSeconds, double wallHours, double playHours) {
   const Seen now = Look(gym);
   const SaveData& s = *gym.saveData;
   ++frames_;
-  // A press of a reward control: what it pays arrives later (after the ad, or on the click).
-  const auto& presses = player.presses();
-  for (; pressesSeen_ < presses.size(); ++pressesSeen_) {
-    const std::string& control = presses[pressesSeen_].control;
-    if (GoldSourceOfControl(control).source) goldContext_ = control;
-    if (GemSourceOfControl(control)) gemContext_ = control;
-  }
 
   if (now.world == before_.world) {
     double spent = 0.0;
@@ -172,9 +172,12 @@ void Recorder::AfterFrame(const GymSceneManager& gym, const Player& player, doub
   CheckMilestones(gym, wallHours, frames_ % kSlowCheckFrames == 0);
   minuteSeconds_ += frameSeconds;
   if (minuteSeconds_ >= kSampleSeconds - 1e-9) {
-    result_->samples.push_back({wallHours, now.world, s.TotalLevel, minuteGold_ / minuteSeconds_,
-                                minuteServed_ * kSampleSeconds / minuteSeconds_,
-                                minuteCapacity_ * kSampleSeconds / minuteSeconds_, minuteTurnedAway_});
+    const Sample sample{wallHours, now.world, s.TotalLevel, minuteGold_ / minuteSeconds_,
+                        minuteServed_ * kSampleSeconds / minuteSeconds_,
+                        minuteCapacity_ * kSampleSeconds / minuteSeconds_, minuteTurnedAway_};
+    series_->Add(sample);
+    result_->recentSamples.push_back(sample);
+    if (result_->recentSamples.size() > kRecentSamples) result_->recentSamples.pop_front();
     minuteSeconds_ = 0.0;
     minuteGold_ = minuteServed_ = minuteCapacity_ = minuteTurnedAway_ = 0.0;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Watches a running game between frames and writes what a designer asks about into a RunResult:
 // first times, paid purchases, gold and gems by where they came from, served and turned-away
-// customers, one sample a minute of play. It reads the game and changes nothing.
+// customers, one sample a minute of play (into the series on disk, the latest also into the
+// result). It reads the game and changes nothing.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -9,14 +10,15 @@
 #include "sim/run_result.h"
 
 class GymSceneManager;
-class Player;
+class SeriesWriter;
 
 class Recorder {
  public:
-  Recorder(const GymSceneManager& gym, RunResult* result);
+  Recorder(const GymSceneManager& gym, RunResult* result, SeriesWriter* series);
+  // A press of a control, before the frame it lands in: what a reward control pays comes later.
+  void Pressed(const std::string& control);
   // After a played frame (what frames under a full-screen ad changed counts with it) of `frameSeconds` game seconds, at `wallHours` since the first start.
-  void AfterFrame(const GymSceneManager& gym, const Player& player, double frameSeconds, double wallHours,
-                  double playHours);
+  void AfterFrame(const GymSceneManager& gym, double frameSeconds, double wallHours, double playHours);
   // A player back from being away: the game's gold and gems may have moved without a frame.
   void Resync(const GymSceneManager& gym);
 
@@ -35,6 +37,7 @@ class Recorder {
   void AddGold(const std::string& source, double gold) { result_->goldBySource[source] += gold; }
 
   RunResult* result_;
+  SeriesWriter* series_;
   Seen before_;
   // What has been reached, so a frame only compares numbers (names are built once, when reached).
   std::array<int32_t, 5> levelMarksReached_{};  // per world - 1: marks of kLevelMarks passed
@@ -47,7 +50,6 @@ class Recorder {
   int64_t frames_ = 0;
   double minuteSeconds_ = 0.0;  // game seconds into the current sample's minute
   double minuteGold_ = 0.0, minuteServed_ = 0.0, minuteCapacity_ = 0.0, minuteTurnedAway_ = 0.0;
-  size_t pressesSeen_ = 0;
 };
 
 // Where the gold paid after a press of that control comes from; empty for controls that pay no

@@ -94,6 +94,32 @@ bool WriteFile(const std::string& dir, const std::string& name, const std::strin
   return true;
 }
 
+// series.csv, from every run's series on disk to the file a line at a time: the whole of it (60
+// lines an hour of every run) is never in memory.
+bool WriteSeries(const SimReport& r, const std::string& dir, std::string* error) {
+  const std::string path = dir + "/series.csv";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "policy,seed,hours,world,total_level,gold_per_s,served_per_min,capacity_per_min,turned_away\n";
+  for (size_t p = 0; p < r.policies.size(); ++p) {
+    for (const RunResult& run : r.baseline[p]) {
+      const std::string key = Field(r.policies[p]) + ',' + std::to_string(run.seed) + ',';
+      const bool read = run.series.ForEachSample(
+          [&](const Sample& s) {
+            out << key << Num(s.hours) << ',' << s.world << ',' << s.totalLevel << ',' << Num(s.goldPerSecond) << ','
+                << Num(s.servedPerMinute) << ',' << Num(s.capacityPerMinute) << ',' << Num(s.turnedAway) << '\n';
+          },
+          error);
+      if (!read) return false;
+    }
+  }
+  out.close();
+  if (!out) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string TerminalReport(const SimReport& r) {
@@ -165,10 +191,9 @@ std::string TerminalReport(const SimReport& r) {
 
 bool WriteCsvFiles(const SimReport& r, const std::string& dir, std::string* error) {
   const auto& rows = FigureRows();
-  std::ostringstream figures, runs, series, purchases, cadence, walls, income, adValue, compare;
+  std::ostringstream figures, runs, purchases, cadence, walls, income, adValue, compare;
   figures << "policy,figure,seeds,reached,mean,sd,min,max\n";
   runs << "policy,seed,figure,value\n";
-  series << "policy,seed,hours,world,total_level,gold_per_s,served_per_min,capacity_per_min,turned_away\n";
   purchases << "policy,seed,hours,play_hours,world,part,item,price,gap_s\n";
   cadence << "policy,seed,hour,purchases,median_gap_s,p90_gap_s\n";
   walls << "policy,seed,rank,start_hours,wait_s,world,part,waiting_for\n";
@@ -185,9 +210,6 @@ bool WriteCsvFiles(const SimReport& r, const std::string& dir, std::string* erro
       const std::string key = Field(policy) + ',' + std::to_string(run.seed) + ',';
       const std::vector<double> values = FigureValues(run);
       for (size_t f = 0; f < rows.size(); ++f) runs << key << Field(rows[f].name) << ',' << Num(values[f]) << '\n';
-      for (const Sample& s : run.samples)
-        series << key << Num(s.hours) << ',' << s.world << ',' << s.totalLevel << ',' << Num(s.goldPerSecond) << ','
-               << Num(s.servedPerMinute) << ',' << Num(s.capacityPerMinute) << ',' << Num(s.turnedAway) << '\n';
       for (size_t i = 0; i < run.purchases.size(); ++i) {
         const Purchase& b = run.purchases[i];
         const double gap = i == 0 ? std::nan("") : (b.playHours - run.purchases[i - 1].playHours) * 3600.0;
@@ -213,7 +235,7 @@ bool WriteCsvFiles(const SimReport& r, const std::string& dir, std::string* erro
     }
   }
   if (!WriteFile(dir, "figures.csv", figures.str(), error) || !WriteFile(dir, "runs.csv", runs.str(), error) ||
-      !WriteFile(dir, "series.csv", series.str(), error) || !WriteFile(dir, "purchases.csv", purchases.str(), error) ||
+      !WriteSeries(r, dir, error) || !WriteFile(dir, "purchases.csv", purchases.str(), error) ||
       !WriteFile(dir, "cadence.csv", cadence.str(), error) || !WriteFile(dir, "walls.csv", walls.str(), error) ||
       !WriteFile(dir, "income.csv", income.str(), error) || !WriteFile(dir, "ad_value.csv", adValue.str(), error))
     return false;

@@ -21,5 +21,5 @@ struct SimReport {
 std::string TerminalReport(const SimReport& report);
 // figures.csv, runs.csv, series.csv, purchases.csv, cadence.csv, walls.csv, income.csv,
 // ad_value.csv and, with a variant, compare.csv. False with a message when a file cannot be
-// written.
+// written or a run's series on disk cannot be read.
 bool WriteCsvFiles(const SimReport& report, const std::string& dir, std::string* error);

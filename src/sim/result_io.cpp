@@ -13,8 +13,8 @@ std::string ResultToJson(const RunResult& r) {
   j["playedHours"] = r.playedHours;
   for (const Milestone& m : r.milestones) j["milestones"].push_back({m.name, m.hours});
   for (const Purchase& p : r.purchases) j["purchases"].push_back({p.hours, p.playHours, p.world, p.part, p.item, p.price});
-  for (const Sample& s : r.samples)
-    j["samples"].push_back({s.hours, s.world, s.totalLevel, s.goldPerSecond, s.servedPerMinute, s.capacityPerMinute,
+  for (const Sample& s : r.recentSamples)
+    j["recentSamples"].push_back({s.hours, s.world, s.totalLevel, s.goldPerSecond, s.servedPerMinute, s.capacityPerMinute,
                             s.turnedAway});
   j["goldBySource"] = r.goldBySource;
   j["gemsBySource"] = r.gemsBySource;
@@ -25,7 +25,8 @@ std::string ResultToJson(const RunResult& r) {
   j["turnedAway"] = r.turnedAway;
   j["offlineGold8h"] = r.offlineGold8h;
   j["playedGold8h"] = r.playedGold8h;
-  for (const PressRecord& p : r.presses) j["presses"].push_back({p.frame, p.gameSeconds, p.control});
+  j["seriesSamples"] = r.series.samples;
+  j["seriesPresses"] = r.series.presses;
   return j.dump();
 }
 
@@ -39,7 +40,8 @@ bool ResultFromJson(const std::string& text, RunResult* r, std::string* error) {
     r->playedHours = j.at("playedHours");
     for (const json& m : j.value("milestones", json::array())) r->milestones.push_back({m[0], m[1]});
     for (const json& p : j.value("purchases", json::array())) r->purchases.push_back({p[0], p[1], p[2], p[3], p[4], p[5]});
-    for (const json& s : j.value("samples", json::array())) r->samples.push_back({s[0], s[1], s[2], s[3], s[4], s[5], s[6]});
+    for (const json& s : j.value("recentSamples", json::array()))
+      r->recentSamples.push_back({s[0], s[1], s[2], s[3], s[4], s[5], s[6]});
     r->goldBySource = j.at("goldBySource").get<std::map<std::string, double>>();
     r->gemsBySource = j.at("gemsBySource").get<std::map<std::string, double>>();
     r->finalGold = j.at("finalGold");
@@ -49,7 +51,8 @@ bool ResultFromJson(const std::string& text, RunResult* r, std::string* error) {
     r->turnedAway = j.at("turnedAway");
     r->offlineGold8h = j.at("offlineGold8h");
     r->playedGold8h = j.at("playedGold8h");
-    for (const json& p : j.value("presses", json::array())) r->presses.push_back({p[0], p[1], p[2]});
+    r->series.samples = j.at("seriesSamples");
+    r->series.presses = j.at("seriesPresses");
     return true;
   } catch (const json::exception& e) {
     *error = std::string("a run's result cannot be read: ") + e.what();

@@ -12,6 +12,7 @@
 #include "engine/wall_clock.h"
 #include "sim/policy.h"
 #include "sim/recorder.h"
+#include "sim/run_series.h"
 #include "simulation/gym_scene_manager.h"
 
 namespace {
@@ -38,9 +39,16 @@ std::chrono::system_clock::time_point FirstStart() {
 
 class Run {
  public:
-  Run(const RunPlan& plan, GameSession& session, engine::ManualWallClock& clock, Policy& policy, RunResult* result)
+  Run(const RunPlan& plan, GameSession& session, engine::ManualWallClock& clock, Policy& policy, RunResult* result,
+      SeriesWriter& series)
       : plan_(plan), session_(session), clock_(clock), policy_(policy), result_(result), player_(session),
-        recorder_(session.gym(), result), defaultFixedStep_(session.scene().time().fixedDeltaTime) {}
+        recorder_(session.gym(), result, &series), defaultFixedStep_(session.scene().time().fixedDeltaTime) {
+    const bool keepPresses = plan.mode == SimMode::Exact;
+    player_.SetPressListener([this, &series, keepPresses](const PressRecord& press) {
+      recorder_.Pressed(press.control);
+      if (keepPresses) series.Add(press);
+    });
+  }
 
   void PlaySpan(const std::function<void(double)>& progress) {
     const double span = plan_.hours * 3600.0;
@@ -62,13 +70,13 @@ class Run {
     result_->finalGold = session_.gym().saveData->Gold;
     result_->finalWorld = session_.gym().CurrentWorldIndex;
     result_->playedHours = static_cast<double>(frame_) * kExactFrameSeconds / 3600.0;
-    result_->presses = player_.presses();
   }
 
   // After the span: the offline reward of eight hours away, against eight hours of play.
   void MeasureOfflineParity() {
     double covered = 0.0, gold = 0.0;
-    for (auto s = result_->samples.rbegin(); s != result_->samples.rend() && covered < kAwayForParity; ++s) {
+    for (auto s = result_->recentSamples.rbegin(); s != result_->recentSamples.rend() && covered < kAwayForParity;
+         ++s) {
       covered += 60.0;
       gold += s->goldPerSecond * 60.0;
     }
@@ -120,8 +128,7 @@ class Run {
       SetClock();
       if (gameRuns) {
         frame_ += ticks;
-        recorder_.AfterFrame(session_.gym(), player_, seconds, wallSeconds_ / 3600.0,
-                             (wallSeconds_ - awaySeconds_) / 3600.0);
+        recorder_.AfterFrame(session_.gym(), seconds, wallSeconds_ / 3600.0, (wallSeconds_ - awaySeconds_) / 3600.0);
       } else if (++stillFrames > maxStillFrames) {
         break;  // an ad that never ends; the run goes on without the policy's presses
       }
@@ -180,8 +187,15 @@ bool RunOne(const RunPlan& plan, RunResult* result, std::string* error, const st
   result->seed = plan.seed;
   result->mode = ModeName(plan.mode);
   result->hours = plan.hours;
-  Run run(plan, *session, clock, *policy, result);
+  result->series = plan.series;
+  if (!result->series.folder) {
+    result->series = {ScratchFolder::Make(error), "run"};
+    if (!result->series.folder) return false;
+  }
+  SeriesWriter series;
+  if (!series.Open(&result->series, error)) return false;
+  Run run(plan, *session, clock, *policy, result, series);
   run.PlaySpan(progress);
   run.MeasureOfflineParity();
-  return true;
+  return series.Close(error);
 }

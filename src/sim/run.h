@@ -23,6 +23,9 @@ struct RunPlan {
   // Writes a save into the new game's store before it starts (benchmarks start from a full gym);
   // empty: a first start.
   std::function<void(engine::PreferencesStore&)> seedSave;
+  // Where the run writes its series (folder and name; the counts are the run's); no folder: a
+  // scratch folder of its own, which the result keeps.
+  RunSeries series;
 };
 
 const char* ModeName(SimMode mode);

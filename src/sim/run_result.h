@@ -1,13 +1,16 @@
 #pragma once
-// What one run of one policy on one seed found: first times, purchases, samples over time and
-// sums by source. Times are hours of wall-clock time since the first start (a casual player's
+// What one run of one policy on one seed found: first times, purchases, the latest samples and
+// sums by source; its whole series of samples and presses is on disk (sim/run_series.h). Times are hours of wall-clock time since the first start (a casual player's
 // away time counts); gold is the gold of the world it was earned in.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "sim/player.h"
+#include "sim/run_series.h"
 
 struct Milestone {
   std::string name;  // "w1.level10", "w1.part2", "world3", "manager", "customer6"
@@ -22,7 +25,7 @@ struct Purchase {
   double price;      // gold
 };
 
-// One per sampled minute of play.
+// One per sampled minute of play. Written to disk as it lies in memory (sim/run_series.cpp).
 struct Sample {
   double hours;
   int32_t world;
@@ -33,6 +36,9 @@ struct Sample {
   double turnedAway;           // arrivals discarded by a full line in it
 };
 
+// The samples a result keeps in memory: 8 hours of play, what the offline reward is held against.
+inline constexpr size_t kRecentSamples = 8 * 60;
+
 struct RunResult {
   std::string policy;
   uint64_t seed = 0;
@@ -41,7 +47,7 @@ struct RunResult {
   double playedHours = 0.0;        // of it, hours of play
   std::vector<Milestone> milestones;  // in the order they were reached
   std::vector<Purchase> purchases;    // paid upgrades, in order
-  std::vector<Sample> samples;
+  std::deque<Sample> recentSamples;   // the last kRecentSamples, oldest first; all are in series
   std::map<std::string, double> goldBySource;  // "trainings", "offline", "ads", "bonuses"
   std::map<std::string, double> gemsBySource;  // "check-in", "wheel", "gem plus", "other"
   double finalGold = 0.0;          // in the world the run ends in
@@ -51,5 +57,7 @@ struct RunResult {
   double turnedAway = 0.0;
   double offlineGold8h = 0.0;      // the offline reward for 8 hours away, after the run
   double playedGold8h = 0.0;       // gold earned in the run's last 8 hours of play (scaled to 8 h)
-  std::vector<PressRecord> presses;      // every press, for a replay through `gym --click`
+  // Every sample and, in exact mode, every press (for a replay through `gym --click`; fast mode's
+  // frames are not the game's, so its presses would not replay).
+  RunSeries series;
 };

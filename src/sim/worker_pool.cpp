@@ -17,6 +17,7 @@
 #include "data/named_constants.h"
 #include "sim/policy.h"
 #include "sim/result_io.h"
+#include "sim/run_series.h"
 
 namespace {
 
@@ -36,8 +37,11 @@ void WriteAll(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::rename(part, path);
 }
 
-// The child: its own game, its result in a file, never back into the parent's code.
-[[noreturn]] void RunChild(const SimJob& job, const std::filesystem::path& dir, size_t index, double* progress) {
+// The child: its own game, its result in a file, never back into the parent's code. Its series
+// goes to the folder's files INDEX.samples and INDEX.presses; the folder stays the parent's.
+[[noreturn]] void RunChild(const SimJob& job, const std::shared_ptr<ScratchFolder>& folder, size_t index,
+                           double* progress) {
+  const std::filesystem::path& dir = folder->path();
   // The game's log of each run goes to a file of its own, not over the progress line.
   if (std::FILE* log = std::freopen((dir / (std::to_string(index) + ".log")).c_str(), "w", stderr); !log)
     std::freopen("/dev/null", "w", stderr);
@@ -48,8 +52,10 @@ void WriteAll(const std::filesystem::path& path, const std::string& text) {
       std::_Exit(1);
     }
   }
+  RunPlan plan = job.plan;
+  plan.series = {folder, std::to_string(index)};
   RunResult result;
-  const bool ok = RunOne(job.plan, &result, &error, [progress](double done) { *progress = done; });
+  const bool ok = RunOne(plan, &result, &error, [progress](double done) { *progress = done; });
   if (!ok) {
     WriteAll(dir / (std::to_string(index) + ".err"), error);
     std::_Exit(1);
@@ -59,14 +65,6 @@ void WriteAll(const std::filesystem::path& path, const std::string& text) {
   std::fflush(nullptr);
   std::_Exit(0);
 }
-
-struct TempDir {
-  std::filesystem::path path;
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
 
 // Hours of play a job will take: a casual player plays a small share of its span.
 double PlayedHours(const SimJob& job) {
@@ -79,13 +77,10 @@ double PlayedHours(const SimJob& job) {
 
 bool RunJobs(const std::vector<SimJob>& jobs, int workers, bool showProgress, std::vector<RunResult>* results,
              std::string* error) {
-  TempDir dir;
-  std::string pattern = (std::filesystem::temp_directory_path() / "gym-sim-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    *error = "cannot make a folder for the runs' results in " + std::filesystem::temp_directory_path().string();
-    return false;
-  }
-  dir.path = pattern;
+  // The results, the runs' logs and their series; the results keep it after this returns.
+  const std::shared_ptr<ScratchFolder> folder = ScratchFolder::Make(error);
+  if (!folder) return false;
+  const std::filesystem::path& dir = folder->path();
   const size_t count = jobs.size();
   const size_t bytes = std::max<size_t>(1, count) * sizeof(double);
   void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -111,7 +106,7 @@ bool RunJobs(const std::vector<SimJob>& jobs, int workers, bool showProgress, st
     while (!failed && next < count && running < workers) {
       const size_t job = startOrder[next];
       const pid_t pid = fork();
-      if (pid == 0) RunChild(jobs[job], dir.path, job, &progress[job]);
+      if (pid == 0) RunChild(jobs[job], folder, job, &progress[job]);
       if (pid < 0) {
         *error = "cannot start a run (fork failed)";
         failed = true;
@@ -144,8 +139,8 @@ bool RunJobs(const std::vector<SimJob>& jobs, int workers, bool showProgress, st
 
   results->clear();
   for (size_t i = 0; i < count; ++i) {
-    const std::filesystem::path json = dir.path / (std::to_string(i) + ".json");
-    const std::filesystem::path err = dir.path / (std::to_string(i) + ".err");
+    const std::filesystem::path json = dir / (std::to_string(i) + ".json");
+    const std::filesystem::path err = dir / (std::to_string(i) + ".err");
     if (std::filesystem::exists(err)) {
       *error = ReadAll(err);
       return false;
@@ -157,6 +152,8 @@ bool RunJobs(const std::vector<SimJob>& jobs, int workers, bool showProgress, st
       return false;
     }
     if (!ResultFromJson(ReadAll(json), &result, error)) return false;
+    result.series.folder = folder;
+    result.series.name = std::to_string(i);
     results->push_back(std::move(result));
   }
   return !failed;

@@ -12,6 +12,7 @@ struct SimJob {
   std::vector<std::string> constants;  // "NAME=VALUE", set in the child before its game is built
 };
 
-// Results in the order of `jobs`. False with the first failure's message.
+// Results in the order of `jobs`. False with the first failure's message. The results' series
+// lie in one scratch folder, removed when the last of them goes.
 bool RunJobs(const std::vector<SimJob>& jobs, int workers, bool showProgress, std::vector<RunResult>* results,
              std::string* error);

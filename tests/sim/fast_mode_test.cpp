@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "persistence/save_data.h"
 #include "sim/run.h"
@@ -21,14 +22,14 @@ void FullGym(engine::PreferencesStore& store) {
 }
 
 // Customers served in the minutes from `from` (whole minutes of play) to the end.
-double ServedSince(const RunResult& result, double fromHours) {
+double ServedSince(const std::vector<Sample>& samples, double fromHours) {
   double served = 0.0;
-  for (const Sample& s : result.samples)
+  for (const Sample& s : samples)
     if (s.hours > fromHours + 1e-9) served += s.servedPerMinute;
   return served;
 }
 
-RunResult Play(SimMode mode) {
+std::vector<Sample> Play(SimMode mode) {
   RunPlan plan;
   plan.policy = "idle";
   plan.seed = 3;
@@ -39,16 +40,18 @@ RunResult Play(SimMode mode) {
   RunResult result;
   std::string error;
   EXPECT_TRUE(RunOne(plan, &result, &error)) << error;
-  return result;
+  std::vector<Sample> samples;
+  EXPECT_TRUE(result.series.ForEachSample([&](const Sample& s) { samples.push_back(s); }, &error)) << error;
+  return samples;
 }
 
 TEST(FastMode, AFullGymServesAsManyAsInExactMode) {
-  const RunResult exact = Play(SimMode::Exact);
-  const RunResult fast = Play(SimMode::Fast);
+  const std::vector<Sample> exact = Play(SimMode::Exact);
+  const std::vector<Sample> fast = Play(SimMode::Fast);
   const double opening = 0.5;  // hours fast mode plays at the game's own frames
-  ASSERT_EQ(exact.samples.size(), fast.samples.size());
-  for (size_t i = 0; i < exact.samples.size() && exact.samples[i].hours <= opening; ++i)
-    EXPECT_EQ(exact.samples[i].servedPerMinute, fast.samples[i].servedPerMinute) << "minute " << i + 1;
+  ASSERT_EQ(exact.size(), fast.size());
+  for (size_t i = 0; i < exact.size() && exact[i].hours <= opening; ++i)
+    EXPECT_EQ(exact[i].servedPerMinute, fast[i].servedPerMinute) << "minute " << i + 1;
   const double exactServed = ServedSince(exact, opening), fastServed = ServedSince(fast, opening);
   ASSERT_GT(exactServed, 600.0) << "a full gym serves some sixty a minute";
   EXPECT_NEAR(fastServed / exactServed, 1.0, 0.005) << fastServed << " against " << exactServed;
