@@ -42,6 +42,9 @@ class PreferencesStore {
   // game calls it once it has loaded and used the values, so a save that fails to load does
   // not push the good backups out.
   virtual void BackUpLoadedState() {}
+  // The time (UTC text) of the backup that took the place of a damaged, empty or missing save
+  // when the store opened; empty when the save was found as it was left.
+  virtual std::string RestoredBackupTime() const { return {}; }
 };
 
 // Held in memory only; Flush does nothing. For tests and tools.

@@ -72,6 +72,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   }
 
   std::string SaveProblem() const override { return problemForPlayer_; }
+  std::string RestoredBackupTime() const override { return restoredBackupTime_; }
 
   void RequestBackup() override {
     if (checkpointer_) checkpointer_->RequestBackup();
@@ -183,6 +184,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
     log::Error("preferences store " + path_ + " was " + state + "; restored the backup " + restore.backup + " of " +
                restore.when + "; progress made since then is lost" +
                (restore.aside.empty() ? "" : " (the files found beside it are in " + restore.aside + ")"));
+    restoredBackupTime_ = restore.when;
     *restored = true;
     return true;
   }
@@ -202,6 +204,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
     } else {
       log::Error(found + "; moved it to " + restore.aside + " and restored the backup " + restore.backup + " of " +
                  restore.when + "; progress made since then is lost");
+      restoredBackupTime_ = restore.when;
       *restored = true;
     }
     return true;
@@ -396,6 +399,7 @@ class SqlitePreferencesStore final : public CachedPreferencesStore {
   int pagesInLog_ = 0;             // pages in the log after this Flush's commit; 0 before it
   int pagesAtLastCommit_ = 0;      // pages in the log after the last commit, of any Flush
   int nextCheckpointAt_ = 0;       // log size, in pages, at which to ask for the next copy
+  std::string restoredBackupTime_;  // RestoredBackupTime(): set by a restore at open
   bool openedCleanly_ = false;     // BackUpLoadedState may back up: a valid, complete store, not a restore
   bool failing_ = false;           // the last Flush failed
   bool foldFailing_ = false;       // the last FoldLogIn failed

@@ -21,12 +21,20 @@ void SaveGuard::Update() {
   }
 
   if (banner_ == nullptr || text_ == nullptr) return;
-  const std::string problem = services.prefs->SaveProblem();
-  if (problem == shownProblem_) return;
-  shownProblem_ = problem;
-  if (!problem.empty()) {
-    text_->text = services.localization ? services.localization->Format("SaveProblem", {problem})
-                                        : "Progress cannot be saved: " + problem;
+  // A problem saving now outranks the note about the start.
+  std::string note;
+  if (const std::string problem = services.prefs->SaveProblem(); !problem.empty()) {
+    note = services.localization ? services.localization->Format("SaveProblem", {problem})
+                                 : "Progress cannot be saved: " + problem;
+  } else if (const std::string when = services.prefs->RestoredBackupTime(); !when.empty()) {
+    restoredNoteSeconds_ = restoredNoteSeconds_ < 0.0f ? 0.0f : restoredNoteSeconds_ + scene().time().unscaledDeltaTime;
+    if (restoredNoteSeconds_ < kRestoredNoteSeconds) {
+      note = services.localization ? services.localization->Format("SaveRestored", {when})
+                                   : "Save restored from backup: " + when;
+    }
   }
-  banner_->SetActive(!problem.empty());
+  if (note == shownNote_) return;
+  shownNote_ = note;
+  if (!note.empty()) text_->text = note;
+  banner_->SetActive(!note.empty());
 }

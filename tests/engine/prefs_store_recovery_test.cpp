@@ -251,6 +251,7 @@ TEST_F(PrefsStoreRecovery, ALostStoreComesBackFromTheNewestGoodBackup) {
       EXPECT_EQ(store->GetInt("gold"), 2);
       EXPECT_EQ(store->GetString("filler39"), std::string(300, 'f')) << "the backup came back damaged";
       EXPECT_EQ(store->SaveProblem(), "");
+      EXPECT_NE(store->RestoredBackupTime().find(" UTC"), std::string::npos) << "the player is told of the restore";
       store->SetInt("gold", 10);
       EXPECT_TRUE(store->Flush());
     }
@@ -268,7 +269,9 @@ TEST_F(PrefsStoreRecovery, ALostStoreComesBackFromTheNewestGoodBackup) {
     }
     EXPECT_FALSE(Exists(".restoring"));
     EXPECT_EQ(BackupPlaces(), (std::vector<std::string>{kBad, "2", "1"}));
-    EXPECT_EQ(Open()->GetInt("gold"), 10);
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("gold"), 10);
+    EXPECT_EQ(reopened->RestoredBackupTime(), "") << "a save found as it was left needs no note";
   }
 }
 

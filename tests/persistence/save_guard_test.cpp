@@ -26,7 +26,9 @@ class FlakyStore final : public engine::CachedPreferencesStore {
     return true;
   }
   std::string SaveProblem() const override { return problem_; }
+  std::string RestoredBackupTime() const override { return restoredFrom; }
   void RequestBackup() override { ++backups; }
+  std::string restoredFrom;  // as the store would say after restoring a backup at open
 
  private:
   std::string problem_;
@@ -69,6 +71,26 @@ TEST_F(SaveGuardTest, ABackupIsAskedForEveryHourOfPlay) {
   EXPECT_EQ(store.backups, 0);
   for (int minute = 59; minute < 121; ++minute) scene->Frame(60.0f);
   EXPECT_EQ(store.backups, 2);
+}
+
+// A save brought back from a backup at start lost what was played since; the player is told,
+// for a few seconds, unless saving itself fails, which matters more.
+TEST_F(SaveGuardTest, ARestoredSaveIsNamedForAWhileUnlessSavingFails) {
+  store.restoredFrom = "2027-01-02 19:00:00 UTC";
+  scene->Frame(0.1f);
+  EXPECT_TRUE(banner->activeSelf());
+  EXPECT_EQ(text->text, "Save restored from backup: 2027-01-02 19:00:00 UTC");
+  store.diskFull = true;
+  store.SetInt("Gem", 5);
+  EXPECT_FALSE(store.Flush());
+  scene->Frame(0.1f);
+  EXPECT_EQ(text->text, "Progress cannot be saved: the disk is full");
+  store.diskFull = false;
+  EXPECT_TRUE(store.Flush());
+  scene->Frame(0.1f);
+  EXPECT_EQ(text->text, "Save restored from backup: 2027-01-02 19:00:00 UTC");
+  for (int i = 0; i < 90; ++i) scene->Frame(0.1f);
+  EXPECT_FALSE(banner->activeSelf()) << "the note goes after its few seconds";
 }
 
 }  // namespace
