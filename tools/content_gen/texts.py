@@ -66,6 +66,7 @@ TEXTS = {
     "TurnTableTitle": "Lucky Wheel", "FreeSpin": "Free", "Spin": "Spin",
     "DoubleExpRunning": "Double Exp!",
     "SaveProblem": "Progress cannot be saved: {0}",
+    "SaveRestored": "Save restored from backup: {0}",
     "CoasterStation": "Station", "CoasterQueue": "Queue", "CoasterTicket": "Ticket", "CoasterSpeed": "Speed",
     "CoasterCars": "Seats", "CoasterNewComers": "Visitors", "CoasterLevelUp": "Level up",
 }
