@@ -7,6 +7,7 @@
 
 #include "ads/tgsdk_manager.h"
 #include "data/const_define.h"
+#include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -212,6 +213,8 @@ void TurnTable::EndSpin() {
     payOut();
     ++spinsPaid_;
   }
+  store.Flush();  // nothing left to write when the pay-out's save flushed; durable either way
+  if (payOut) engine::log::Info("Wheel spin paid");
   SetButtonsInteractable(true);
   CheckADButtonStatus();
   GymSceneManager* gym = GymSceneManager::Instance();
