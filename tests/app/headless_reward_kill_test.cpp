@@ -1,9 +1,9 @@
 // A game killed right after it paid a reward (SIGKILL: a crash, or the phone ending the app) skips
 // its quit handling, so whatever the payment did not flush is lost. Each case plays the real
-// headless game on one data directory: a launch that pays the reward and is killed the moment its
-// log says so, then a launch that asks for the same reward again and prints its report. The
-// second launch may pay only for the time since the kill, never the same time or day again.
-// Cases run side by side.
+// headless game on one data directory: a launch that pays the reward (or, for the wheel, draws
+// it) and is killed the moment its log says so, then a launch that asks for the same reward again
+// and prints its report. That launch may pay only for the time since the kill, never the same
+// time, day or spin again. Cases run side by side.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -26,6 +26,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "data/const_define.h"
 
 namespace {
 
@@ -147,6 +149,13 @@ int NumberIn(const std::string& line, const char* after) {
   return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(after));
 }
 
+// Gems a sector of the wheel pays (0 for the gold sectors); -1 for no sector.
+int SectorGems(int sector) {
+  if (sector < 0 || sector >= static_cast<int>(ConstDefine::TurnTableRewards.size())) return -1;
+  const auto& reward = ConstDefine::TurnTableRewards[static_cast<size_t>(sector)];
+  return reward[0] == 2 ? reward[1] : 0;
+}
+
 // Seconds of earnings an offline offer covers, from a report.
 double OfferedSeconds(const json& report) {
   return report["offlineReward"].get<double>() / (report["goldEarnRate"].get<double>() * 0.05);
@@ -200,6 +209,26 @@ const Case kCases[] = {
      [](const Played& p) {
        EXPECT_EQ(p.reports[1]["NewDayForTurnTable"].get<int>(), 0);
        EXPECT_EQ(p.reports[1]["wheelSpinsPaid"].get<int>(), 0);
+     }},
+    // Killed while the face turns, before anything was paid: the next start pays the draw the
+    // face was showing, and nothing is drawn again for that spin.
+    {"wheel: killed in the middle of the free spin, spun again: the first draw, once",
+     {{0, "--seconds 1"}, {0, kFreeSpin + kLongRun, "Wheel spin drawn"}, {0, kFreeSpin + "--seconds 6"}},
+     [](const Played& p) {
+       EXPECT_EQ(p.reports[1]["NewDayForTurnTable"].get<int>(), 0);
+       EXPECT_EQ(p.reports[1]["wheelSpinsPaid"].get<int>(), 1);
+       EXPECT_EQ(p.reports[1]["gem"].get<int>(), p.reports[0]["gem"].get<int>() +
+                                                  SectorGems(NumberIn(p.killLines[0], "Wheel spin drawn: sector ")));
+     }},
+    {"wheel: killed in the middle of a spin by ad: paid at the next start",
+     {{0, "--seconds 1"},
+      {0, std::string(kAdsFill) + " --click TurnTableButton@1 --click TurnTableADButton@1.5 " + kLongRun,
+       "Wheel spin drawn"},
+      {0, "--seconds 1"}},
+     [](const Played& p) {
+       EXPECT_EQ(p.reports[1]["wheelSpinsPaid"].get<int>(), 1);
+       EXPECT_EQ(p.reports[1]["gem"].get<int>(), p.reports[0]["gem"].get<int>() +
+                                                  SectorGems(NumberIn(p.killLines[0], "Wheel spin drawn: sector ")));
      }},
 };
 
