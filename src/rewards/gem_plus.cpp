@@ -118,7 +118,7 @@ void GymSceneManager::GetGemPlusReward() {
   CheckGemPlusPopupButton();
   engine::PreferencesStore& store = *scene().services().prefs;
   store.SetInt(kRemainKey, gemPlusRemainTime);
-  if (TimeManager* clock = TimeManager::Instance()) clock->WriteStamp();
+  if (TimeManager* timeManager = TimeManager::Instance()) timeManager->WriteStamp();
   const int32_t gems = GemPlusRewardForRoll(scene().services().random->Range(0, 100));
   AddGem(gems);
   store.Flush();  // nothing left to write when the gems' save flushed; durable either way

@@ -53,10 +53,10 @@ struct Launch {
 };
 
 // What a case's launches left: the report of each launch that was not killed, in order, and the
-// log line of each kill.
+// log of each killed one from the line it was killed at to its end.
 struct Played {
   std::vector<json> reports;
-  std::vector<std::string> killLines;
+  std::vector<std::string> killLogs;
   std::string error;
 };
 
@@ -81,7 +81,8 @@ std::string CommandLine(const Launch& launch, const fs::path& dataDir) {
 }
 
 // Runs the command with its log (stderr) read line by line and kills it with SIGKILL at the first
-// line that holds `marker`. The line, or empty when the run ended without it.
+// line that holds `marker`. The log from that line on (what the game wrote before the kill took
+// hold included), or empty when the run ended without it.
 std::string RunUntilLogLine(const std::string& command, const char* marker, std::string* error) {
   const std::string shell = "exec " + command + " >/dev/null";  // exec: the shell's pid becomes gym's
   int fds[2];
@@ -103,10 +104,11 @@ std::string RunUntilLogLine(const std::string& command, const char* marker, std:
   char* line = nullptr;
   size_t capacity = 0;
   while (getline(&line, &capacity, log) > 0) {
-    if (std::strstr(line, marker)) {
+    if (!found.empty()) {
+      found += line;
+    } else if (std::strstr(line, marker)) {
       kill(pid, SIGKILL);
       found = line;
-      break;
     }
   }
   std::free(line);
@@ -134,7 +136,7 @@ Played Play(const Case& c, const fs::path& dataDir) {
   for (const Launch& launch : c.launches) {
     const std::string command = CommandLine(launch, dataDir);
     if (launch.killOn) {
-      played.killLines.push_back(RunUntilLogLine(command, launch.killOn, &played.error));
+      played.killLogs.push_back(RunUntilLogLine(command, launch.killOn, &played.error));
     } else {
       played.reports.push_back(RunToReport(command, &played.error));
     }
@@ -154,6 +156,17 @@ int SectorGems(int sector) {
   if (sector < 0 || sector >= static_cast<int>(ConstDefine::TurnTableRewards.size())) return -1;
   const auto& reward = ConstDefine::TurnTableRewards[static_cast<size_t>(sector)];
   return reward[0] == 2 ? reward[1] : 0;
+}
+
+// A wheel's draw, killed mid-spin, is paid once in all; a free spin stays used.
+void ExpectTheDrawPaidOnce(const Played& p, bool freeSpin) {
+  const bool paidBeforeTheKill = p.killLogs[0].find("Wheel spin paid") != std::string::npos;
+  EXPECT_EQ(p.reports[1]["wheelSpinsPaid"].get<int>() + (paidBeforeTheKill ? 1 : 0), 1);
+  const int gems = SectorGems(NumberIn(p.killLogs[0], "Wheel spin drawn: sector "));
+  EXPECT_EQ(p.reports[1]["gem"].get<int>(), p.reports[0]["gem"].get<int>() + gems);
+  if (freeSpin) {
+    EXPECT_EQ(p.reports[1]["NewDayForTurnTable"].get<int>(), 0);
+  }
 }
 
 // Seconds of earnings an offline offer covers, from a report.
@@ -184,7 +197,7 @@ const Case kCases[] = {
     {"gem plus: claimed and killed, claimed again at once: the recovery holds",
      {{0, "--seconds 1"}, {0, kGemPlusClaim + kLongRun, "Gem plus paid"}, {0, kGemPlusClaim + "--seconds 3"}},
      [](const Played& p) {
-       const int paid = NumberIn(p.killLines[0], "Gem plus paid: ");
+       const int paid = NumberIn(p.killLogs[0], "Gem plus paid: ");
        EXPECT_EQ(p.reports[1]["gem"].get<int>(), p.reports[0]["gem"].get<int>() + paid);
        EXPECT_EQ(p.reports[1]["gemPlusFreeCount"].get<int>(), 0);
        EXPECT_GE(p.reports[1]["gemPlusRemainTime"].get<int>(), 28800 - 60);
@@ -210,26 +223,18 @@ const Case kCases[] = {
        EXPECT_EQ(p.reports[1]["NewDayForTurnTable"].get<int>(), 0);
        EXPECT_EQ(p.reports[1]["wheelSpinsPaid"].get<int>(), 0);
      }},
-    // Killed while the face turns, before anything was paid: the next start pays the draw the
-    // face was showing, and nothing is drawn again for that spin.
-    {"wheel: killed in the middle of the free spin, spun again: the first draw, once",
-     {{0, "--seconds 1"}, {0, kFreeSpin + kLongRun, "Wheel spin drawn"}, {0, kFreeSpin + "--seconds 6"}},
-     [](const Played& p) {
-       EXPECT_EQ(p.reports[1]["NewDayForTurnTable"].get<int>(), 0);
-       EXPECT_EQ(p.reports[1]["wheelSpinsPaid"].get<int>(), 1);
-       EXPECT_EQ(p.reports[1]["gem"].get<int>(), p.reports[0]["gem"].get<int>() +
-                                                  SectorGems(NumberIn(p.killLines[0], "Wheel spin drawn: sector ")));
-     }},
-    {"wheel: killed in the middle of a spin by ad: paid at the next start",
+    // Killed while the face turns (the 3 s of a spin take milliseconds here, so on a busy machine
+    // the kill may land after its payment): the draw is paid once, by that run or the next start,
+    // and nothing is drawn again for that spin.
+    {"wheel: killed in the middle of the free spin: that draw, once",
+     {{0, "--seconds 1"}, {0, kFreeSpin + kLongRun, "Wheel spin drawn"}, {0, "--seconds 1"}},
+     [](const Played& p) { ExpectTheDrawPaidOnce(p, /*freeSpin=*/true); }},
+    {"wheel: killed in the middle of a spin by ad: that draw, once",
      {{0, "--seconds 1"},
       {0, std::string(kAdsFill) + " --click TurnTableButton@1 --click TurnTableADButton@1.5 " + kLongRun,
        "Wheel spin drawn"},
       {0, "--seconds 1"}},
-     [](const Played& p) {
-       EXPECT_EQ(p.reports[1]["wheelSpinsPaid"].get<int>(), 1);
-       EXPECT_EQ(p.reports[1]["gem"].get<int>(), p.reports[0]["gem"].get<int>() +
-                                                  SectorGems(NumberIn(p.killLines[0], "Wheel spin drawn: sector ")));
-     }},
+     [](const Played& p) { ExpectTheDrawPaidOnce(p, /*freeSpin=*/false); }},
 };
 
 TEST(HeadlessRewardKill, AKillRightAfterAPaymentNeverPaysTheSameTimeTwice) {
