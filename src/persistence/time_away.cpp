@@ -28,6 +28,13 @@
 //    ends): that is moving the clock, and rule 1 holds them. Between any two zones that is at most
 //    26 hours; a stamp further ahead cannot have come from this clock (a damaged store, a save
 //    an older version wrote from the wall clock) and comes back to now, so it locks nothing long.
+//
+// 5. A game that is killed (or crashes) keeps only what was flushed. The clock's state is stored
+//    at every reading, before any stamp taken from that reading, and both reach the disk with the
+//    same saves; so a kill leaves a state the clock really had, never one behind a stamp that
+//    survived it. From there the clock reads earlier than it would have (play time runs at the
+//    wall clock's pace), never later: a kill can make a timer wait a few seconds longer, never
+//    pay twice. What a payment must flush with it, it flushes itself (rewards/).
 #include "persistence/time_away.h"
 
 #include <algorithm>

@@ -231,7 +231,11 @@ void CheckIn::Claim(int32_t multiplier) {
   store.SetInt("CheckInDay", i + 1);
   store.SetInt("NewDay", 0);
   doubleOffer_.Withdraw();
-  GetStar(multiplier * ConstDefine::SignInGemReward[static_cast<size_t>(i)]);
+  // The day is used up before the gems' save, so the one flush carries both.
+  const int32_t gems = multiplier * ConstDefine::SignInGemReward[static_cast<size_t>(i)];
+  GetStar(gems);
+  store.Flush();  // nothing left to write when the gems' save flushed; durable either way
+  engine::log::Info("Check-in day " + std::to_string(i + 1) + " paid: " + std::to_string(gems) + " gems");
 
   if (static_cast<size_t>(i) < panel.gettedGOs.size()) {
     engine::GameObject* mark = panel.gettedGOs[static_cast<size_t>(i)];

@@ -2,11 +2,17 @@
 // real time. The recovery goes on while the game is away: the time away is taken off when the
 // game comes back (and once at start-up). A clock set back never lengthens the recovery, and the
 // remaining time never exceeds one recovery.
+//
+// The stored remaining time and the offline clock's stamp are one pair: the recovery as it stood
+// at that moment. A claim writes the pair anew and flushes it with the gems, so a game that ends
+// without its quit handling (killed, crashed) comes back to the recovery the claim began, not to
+// the free claim of the last pause.
 #include <algorithm>
 #include <string>
 
 #include "ads/tgsdk_manager.h"
 #include "data/const_define.h"
+#include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "engine/random.h"
 #include "engine/routine.h"
@@ -23,6 +29,7 @@
 namespace {
 
 constexpr const char* kCountDownName = "RemainCountDown";
+constexpr const char* kRemainKey = "RemainTime_GemPlus";
 constexpr float kFirstTickSeconds = 0.05f;  // real seconds from the start to the first tick
 constexpr float kTickSeconds = 1.0f;
 
@@ -62,7 +69,7 @@ void GymSceneManager::StartRemainCountDown() {
 
 void GymSceneManager::ResumeGemPlus() {
   const int32_t away = TimeManager::Instance() ? TimeManager::Instance()->GetOfflineSeconds() : 0;
-  gemPlusRemainTime = GemPlusRemainAfterAway(scene().services().prefs->GetInt("RemainTime_GemPlus", 0), away);
+  gemPlusRemainTime = GemPlusRemainAfterAway(scene().services().prefs->GetInt(kRemainKey, 0), away);
   StartRemainCountDown();
 }
 
@@ -109,5 +116,11 @@ void GymSceneManager::GetGemPlusReward() {
   gemPlusRemainTime = std::min(gemPlusRemainTime + kGemPlusRecoverySeconds, kGemPlusRecoverySeconds);
   UpdateGemPlusRemain();
   CheckGemPlusPopupButton();
-  AddGem(GemPlusRewardForRoll(scene().services().random->Range(0, 100)));
+  engine::PreferencesStore& store = *scene().services().prefs;
+  store.SetInt(kRemainKey, gemPlusRemainTime);
+  if (TimeManager* timeManager = TimeManager::Instance()) timeManager->WriteStamp();
+  const int32_t gems = GemPlusRewardForRoll(scene().services().random->Range(0, 100));
+  AddGem(gems);
+  store.Flush();  // nothing left to write when the gems' save flushed; durable either way
+  engine::log::Info("Gem plus paid: " + std::to_string(gems) + " gems");
 }

@@ -1,9 +1,15 @@
 // Offline reward: a world keeps earning while the game is closed, in the background or in another
 // world. Coming back after at least MinOffLineTime pays OffLineRewardRate of the world's earn
-// rate for the time away, capped by the manager's offline time; an ad triples it. The stamps stay
-// after a payment: only a newer stamp moves the reference point. Time away is measured on the
-// game's clock and the stamps only move forward (persistence/time_away.h): a clock set back pays
-// nothing, and moving it forward again pays only the time beyond the latest stamp.
+// rate for the time away, capped by the manager's offline time; an ad triples it. Time away is
+// measured on the game's clock and the stamps only move forward (persistence/time_away.h): a
+// clock set back pays nothing, and moving it forward again pays only the time beyond the latest
+// stamp.
+//
+// A game can end without its quit handling (killed, crashed, stopped by the phone), and then
+// only what was flushed before counts. So the time an offer covers is taken out of its stamp when
+// the check measures it, the payment flushes the stamp with the gold, and while the game runs the
+// pause stamp follows it: the next start measures from about when the game was last seen, never
+// from a pause before time that was played or paid.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -32,6 +38,11 @@ namespace {
 
 constexpr float kResumeShowDelay = 0.75f;  // seconds of game time from the return to the panel
 constexpr float kMulti3 = 3.0f;
+// Real seconds between moves of the pause stamp while the game runs. Each move rides on the next
+// save of the game (every training's pay saves), so it costs no flush of its own; after a kill the
+// next start counts at most this much, plus the time to that save, of play as time away.
+constexpr float kStampKeepSeconds = 10.0f;
+constexpr const char* kStampKeepName = "KeepOffLineStampCurrent";
 
 std::optional<int64_t> StoredStamp(const engine::PreferencesStore& store, const std::string& key) {
   if (!store.HasKey(key)) return std::nullopt;
@@ -75,6 +86,9 @@ void GymSceneManager::WriteWorldLeaveStamp(int32_t pWorldIndex) {
 bool GymSceneManager::CheckNeedShowOffLineRewardByWorld(int32_t pWorldIndex) {
   const std::optional<float> away = OffLineSecondsAway(scene(), pWorldIndex);
   if (!away) return false;
+  // What was measured belongs to this offer (or to none, if too short): no later check measures
+  // it again, not even after a kill.
+  AdvanceOffLineStamp(scene(), pWorldIndex);
   const float secondsAway = *away;
   if (!(secondsAway >= ConstDefine::MinOffLineTime)) return false;
   offLineBaseReward = CalculateOffLineBaseReward(secondsAway, pWorldIndex);
@@ -129,10 +143,29 @@ void GymSceneManager::HideOfflineRewardPanel() {
 
 void GymSceneManager::PayOfflineReward(float pGold) {
   if (!offLineRewardOffer.Take()) return;
+  // The stamps move before the gold is saved, so the one flush of the payment carries both: the
+  // offer came from the pause stamp or from this world's own, and neither pays it again.
+  engine::PreferencesStore& store = *scene().services().prefs;
+  AdvanceOffLineStamp(scene(), 0);
+  if (store.HasKey(OffLineStampKey(CurrentWorldIndex))) AdvanceOffLineStamp(scene(), CurrentWorldIndex);
   AddGold(pGold);
+  store.Flush();  // nothing left to write when the gold's save flushed; durable either way
+  engine::log::Info("Offline reward paid: " + GetNumberStringByValue(pGold) + " gold");
   ShowAddGoldEffectAtCenter(pGold);
   ShowAddGoldEffectAtScreenCenter();
   HideOfflineRewardPanel();
+}
+
+void GymSceneManager::KeepOffLineStampCurrent() {
+  engine::RoutineScheduler& routines = scene().routines();
+  routines.Stop(gameObject()->id(), kStampKeepName);
+  // Paused, the game is away: a host that still steps frames then must not move the stamp.
+  routines.StartRepeating(
+      gameObject()->id(), kStampKeepName, kStampKeepSeconds, kStampKeepSeconds,
+      [this] {
+        if (!scene().paused()) AdvanceOffLineStamp(scene(), 0);
+      },
+      /*realTime=*/true);
 }
 
 // ---- The buttons ----

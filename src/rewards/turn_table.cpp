@@ -7,6 +7,7 @@
 
 #include "ads/tgsdk_manager.h"
 #include "data/const_define.h"
+#include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -17,6 +18,11 @@
 #include "simulation/gym_scene_manager.h"
 #include "ui/ad_wait_display.h"
 #include "ui/press_pulse.h"
+
+namespace {
+constexpr const char* kFreeSpinKey = "NewDayForTurnTable";
+constexpr const char* kPendingSpinKey = "TurnTablePendingSector";  // the draw of a spin not yet paid
+}  // namespace
 
 // ---- The wheel's rules ----
 
@@ -93,6 +99,22 @@ void TurnTable::Awake() {
   panel.starBtn->onClick.RemoveAllListeners();  // only disabled and enabled with the others
 }
 
+void TurnTable::Start() {
+  // After the gym's start-up (the wheel is made after the manager), so the gym can pay.
+  engine::PreferencesStore& store = *scene().services().prefs;
+  if (!store.HasKey(kPendingSpinKey)) return;
+  const int32_t sector = store.GetInt(kPendingSpinKey, -1);
+  store.DeleteKey(kPendingSpinKey);
+  if (sector < 0 || sector >= kWheelSectorCount) {
+    engine::log::Warn("the wheel's unfinished spin names no sector (" + std::to_string(sector) + "); nothing paid");
+  } else {
+    GetRewardByIndex(sector);  // its save carries the deletion
+    ++spinsPaid_;
+    engine::log::Info("Wheel spin paid: the unfinished spin of the last run, sector " + std::to_string(sector));
+  }
+  store.Flush();
+}
+
 void TurnTable::OnDestroy() {
   if (instance() == this) instance() = nullptr;
 }
@@ -105,8 +127,8 @@ void TurnTable::OnOpenBtn() {
   if (!spinning_) panel.fg->localRotation = engine::QuatIdentity();
   CheckADButtonStatus();
   const engine::PreferencesStore& store = *s.services().prefs;
-  if (store.GetInt("NewDayForTurnTable", 1) == 1) panel.ADNotAvailableText->gameObject()->SetActive(false);
-  panel.FreeButtonObject->SetActive(store.GetInt("NewDayForTurnTable", 0) == 1);
+  if (store.GetInt(kFreeSpinKey, 1) == 1) panel.ADNotAvailableText->gameObject()->SetActive(false);
+  panel.FreeButtonObject->SetActive(store.GetInt(kFreeSpinKey, 0) == 1);
 
   GymSceneManager* gym = GymSceneManager::Instance();
   const float earnRate = gym ? gym->CalculateGoldEarnRate(0) : 0.0f;
@@ -127,7 +149,7 @@ void TurnTable::OnBackBtn() {
 }
 
 void TurnTable::OnFreeButton() {
-  if (spinning_ || scene().services().prefs->GetInt("NewDayForTurnTable", 0) != 1) return;
+  if (spinning_ || scene().services().prefs->GetInt(kFreeSpinKey, 0) != 1) return;
   HideBounds();
   Spin();
 }
@@ -160,6 +182,14 @@ void TurnTable::Spin() {
   spinning_ = true;
   SetButtonsInteractable(false);
   const int32_t angle = GetReward();
+  // The draw, and the free spin it uses up, reach the disk before the face turns: a game that
+  // ends mid-spin pays this draw at its next start instead of drawing again for the same spin.
+  engine::PreferencesStore& store = *scene().services().prefs;
+  store.SetInt(kPendingSpinKey, drawnSector_);
+  spinUsesFreeSpin_ = store.GetInt(kFreeSpinKey, 0) == 1;
+  if (spinUsesFreeSpin_) store.SetInt(kFreeSpinKey, 0);
+  store.Flush();
+  engine::log::Info("Wheel spin drawn: sector " + std::to_string(drawnSector_));
   engine::TweenManager& tweens = scene().tweens();
   // The Euler angle itself moves: the shortest way would turn the face less than half a turn and
   // lose the four extra turns that make the spin.
@@ -175,6 +205,7 @@ int32_t TurnTable::GetReward() {
   const int32_t k = SectorOfRoll(probability, a);
   const SectorAngles& range = kWheelSectorAngles[static_cast<size_t>(k)];
   const int32_t d = random.Range(range.lower + offset, range.upper - offset + 1);
+  drawnSector_ = k;
   TurnReward = [this, k] {
     GetRewardByIndex(k);
     if (TurntableBound* bound = boundBlinks_[static_cast<size_t>(k)]) bound->Show();
@@ -202,16 +233,21 @@ void TurnTable::EndSpin() {
   std::function<void()> payOut = std::move(TurnReward);
   TurnReward = nullptr;
   spinning_ = false;
-  // The free spin is used up before the pay-out saves, so both reach the disk together.
+  // Any spin uses up the free spin, also one a new day opened while the face turned. The draw
+  // is no longer pending once paid: the pay-out's save carries both.
   engine::PreferencesStore& store = *scene().services().prefs;
-  if (store.GetInt("NewDayForTurnTable", 0) == 1) {
+  if (spinUsesFreeSpin_ || store.GetInt(kFreeSpinKey, 0) == 1) {
     panel.FreeButtonObject->SetActive(false);
-    store.SetInt("NewDayForTurnTable", 0);
+    store.SetInt(kFreeSpinKey, 0);
   }
+  spinUsesFreeSpin_ = false;
+  store.DeleteKey(kPendingSpinKey);
   if (payOut) {
     payOut();
     ++spinsPaid_;
   }
+  store.Flush();  // nothing left to write when the pay-out's save flushed; durable either way
+  if (payOut) engine::log::Info("Wheel spin paid");
   SetButtonsInteractable(true);
   CheckADButtonStatus();
   GymSceneManager* gym = GymSceneManager::Instance();

@@ -2,8 +2,10 @@
 // The reward wheel: six sectors drawn by fixed weights; a spin turns the face for 3 s of real
 // time to land inside the drawn sector, then pays gems or gold and lights the sector's blinking
 // rim. One free spin per detected day ("NewDayForTurnTable"), any number by ad; any spin uses up
-// the day's free spin. A spin pays exactly one sector, once. Lives on the wheel's open button
-// (TurnTableButton); main thread only.
+// the day's free spin. A spin pays exactly one sector, once: its draw is saved before the face
+// turns ("TurnTablePendingSector"), so a game that ends mid-spin pays that draw at its next start
+// and cannot draw again for it. Lives on the wheel's open button (TurnTableButton); main thread
+// only.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -56,6 +58,7 @@ class TurnTable : public engine::Component {
   static TurnTable* Instance() { return instance(); }
 
   void Awake() override;  // thresholds, hidden panel, the panel's buttons
+  void Start() override;  // pays the draw of a spin that the last run did not finish
   void OnDestroy() override;
 
   void OnOpenBtn();
@@ -86,6 +89,8 @@ class TurnTable : public engine::Component {
   engine::Button* openButton_ = nullptr;  // TurnTableButton, on this object
   std::array<TurntableBound*, kWheelSectorCount> boundBlinks_{};
   RewardOffer adSpinOffer_;               // open from the ad's request to the spin it pays
+  int32_t drawnSector_ = 0;               // of the last GetReward
+  bool spinUsesFreeSpin_ = false;         // the running spin took the day's free spin
   bool spinning_ = false;
   int32_t spinsPaid_ = 0;
 };

@@ -281,6 +281,7 @@ void GymSceneManager::Start() {
   if (doubleSpeedEffectController2) doubleSpeedEffectController2->enabled = false;
 
   if (!alreadyShowOffLineReward && CheckNeedShowOffLineRewardByWorld(0)) ShowOfflineRewardPanel();
+  KeepOffLineStampCurrent();
   RefreshUI();
   RefreshButtonStatus();
 

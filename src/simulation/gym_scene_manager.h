@@ -195,6 +195,7 @@ class GymSceneManager : public engine::Component {
   void ClickOffLineRewardCloseButton();
   void ClickOffLineMulti3Button();
   void CompleteOffLineMulti3();  // reward routine of "OFFLINE_REWARD_MULTI3"; pays the open offer once
+  void KeepOffLineStampCurrent();  // from start-up on, the pause stamp follows the running game
 
   // ---- Settings and rating (ui/settings_panel.cpp) ----
   // The sound and shake switches, saved at once; the rating prompt, closed by each of its buttons.

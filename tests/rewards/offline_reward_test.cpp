@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <memory>
 #include <string>
+#include <variant>
 
 #include "ads/minimal_ads_manager.h"
 #include "ads/tgsdk_manager.h"
+#include "app/host/game_session.h"
 #include "engine/localization.h"
 #include "engine/prefs_store.h"
 #include "engine/scene.h"
+#include "engine/settings.h"
 #include "engine/ui_button.h"
 #include "engine/ui_text.h"
 #include "engine/wall_clock.h"
@@ -209,6 +214,101 @@ TEST(OffLineReward, ADamagedStampOffersNothing) {
   TestGame game(options);
   game.RunFrames(1);
   EXPECT_FALSE(game.gym().screen.OffLineRewardPanel->activeSelf());
+}
+
+// ---- After a kill ----
+
+// A store that keeps aside what each flush made durable: what a killed game leaves on disk.
+class KillableStore : public engine::PreferencesStore {
+ public:
+  bool HasKey(std::string_view key) const override { return live_->HasKey(key); }
+  int32_t GetInt(std::string_view key, int32_t d) const override { return live_->GetInt(key, d); }
+  float GetFloat(std::string_view key, float d) const override { return live_->GetFloat(key, d); }
+  std::string GetString(std::string_view key, std::string_view d) const override { return live_->GetString(key, d); }
+  void SetInt(std::string_view key, int32_t v) override { live_->SetInt(key, v); }
+  void SetFloat(std::string_view key, float v) override { live_->SetFloat(key, v); }
+  void SetString(std::string_view key, std::string_view v) override { live_->SetString(key, v); }
+  void DeleteKey(std::string_view key) override { live_->DeleteKey(key); }
+  void DeleteAll() override { live_->DeleteAll(); }
+  bool Flush() override {
+    durable_ = live_->AllValues();
+    return true;
+  }
+  std::map<std::string, engine::PrefValue> AllValues() const override { return live_->AllValues(); }
+
+  // A store holding only what was flushed, as the next start finds it.
+  std::unique_ptr<engine::PreferencesStore> AfterKill() const {
+    auto store = engine::MakeMemoryPreferencesStore();
+    for (const auto& [key, value] : durable_) {
+      if (const auto* i = std::get_if<int32_t>(&value)) store->SetInt(key, *i);
+      if (const auto* f = std::get_if<float>(&value)) store->SetFloat(key, *f);
+      if (const auto* t = std::get_if<std::string>(&value)) store->SetString(key, *t);
+    }
+    return store;
+  }
+
+ private:
+  std::unique_ptr<engine::PreferencesStore> live_ = engine::MakeMemoryPreferencesStore();
+  std::map<std::string, engine::PrefValue> durable_;
+};
+
+std::unique_ptr<GameSession> StartGame(engine::PreferencesStore& store, engine::WallClock& clock) {
+  SessionOptions options;
+  options.contentDir = testing_support::ContentDir();
+  options.store = &store;
+  options.clock = &clock;
+  options.viewerFree = true;
+  static const engine::Settings settings;
+  std::string error;
+  auto session = GameSession::Create(options, settings, &error);
+  if (!session) ADD_FAILURE() << error;
+  return session;
+}
+
+// The player collects an hour's offer, plays ten minutes and the game is killed; it starts again
+// some time later. Only that time is time away: neither the hour paid nor the ten minutes played.
+TEST(OffLineRewardAfterAKill, PaysOnlyTheTimeSinceTheGameWasLastSeen) {
+  struct Case {
+    seconds later;       // from the kill to the next start
+    bool offered;
+    float minSeconds, maxSeconds;  // what the offer covers
+  };
+  const Case cases[] = {
+      {0s, false, 0.0f, 0.0f},
+      {2min, false, 0.0f, 0.0f},
+      // The pause stamp trails the running game: its move every 10 s waits for the next save
+      // (a training's pay, here one every few seconds) to reach the disk.
+      {10min, true, 600.0f, 640.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.later.count()) + " s after the kill");
+    engine::ManualWallClock clock(kStart, "UTC");
+    KillableStore store;
+    AwayFor(3600.0).prepareStore(store);
+    {
+      auto session = StartGame(store, clock);
+      ASSERT_TRUE(session);
+      session->Frame(1.0f / 60.0f);
+      GymSceneManager& gym = session->gym();
+      ASSERT_TRUE(gym.screen.OffLineRewardPanel->activeSelf());
+      gym.ClickOffLineCollectButton();
+      for (int second = 0; second < 600; ++second) {
+        for (int frame = 0; frame < 60; ++frame) session->Frame(1.0f / 60.0f);
+        clock.Advance(1s);
+      }
+    }  // killed: no quit handling, and only what was flushed is left
+    std::unique_ptr<engine::PreferencesStore> left = store.AfterKill();
+    clock.Advance(c.later);
+    auto session = StartGame(*left, clock);
+    ASSERT_TRUE(session);
+    session->Frame(1.0f / 60.0f);
+    const GymSceneManager& gym = session->gym();
+    EXPECT_EQ(gym.screen.OffLineRewardPanel->activeSelf(), c.offered);
+    if (c.offered) {
+      EXPECT_GE(gym.offLineRewardSeconds, c.minSeconds);
+      EXPECT_LE(gym.offLineRewardSeconds, c.maxSeconds);
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "ads/minimal_ads_manager.h"
 #include "ads/tgsdk_manager.h"
@@ -142,6 +143,44 @@ TEST_F(TurnTableGame, WithoutAnAdTheAdButtonWaitsAndAsksForNothing) {
   ads.rewardedAdReady = true;
   game.RunSeconds(1.1);
   EXPECT_TRUE(wheel().panel.adBtn->interactable);
+}
+
+// A run that ended while the face turned (killed, crashed) left its draw: the next start pays it
+// once, whatever it was, and a damaged one pays nothing.
+TEST(TurnTableUnfinishedSpin, IsPaidOnceAtTheNextStart) {
+  struct Case {
+    int32_t stored;
+    int32_t gems;  // paid by the start
+    bool gold;     // a gold sector
+  };
+  for (Case c : {Case{3, 50, false}, Case{5, 10, false}, Case{1, 0, true}, Case{6, 0, false}, Case{-1, 0, false}}) {
+    SCOPED_TRACE("stored sector " + std::to_string(c.stored));
+    testing_support::GameOptions options;
+    options.prepareStore = [&c](engine::PreferencesStore& store) { store.SetInt("TurnTablePendingSector", c.stored); };
+    TestGame fresh;  // the same start without the draw
+    fresh.RunFrames(1);
+    TestGame game(options);  // the current game from here on (TurnTable::Instance)
+    game.RunFrames(1);
+    const bool paid = c.gems > 0 || c.gold;
+    EXPECT_EQ(TurnTable::Instance()->spinsPaid(), paid ? 1 : 0);
+    EXPECT_EQ(game.gym().saveData->Gem, fresh.gym().saveData->Gem + c.gems);
+    if (c.gold) {
+      EXPECT_GE(game.gym().saveData->Gold, fresh.gym().saveData->Gold + 240.0f * game.gym().CalculateGoldEarnRate(0));
+    }
+    EXPECT_FALSE(game.store().HasKey("TurnTablePendingSector"));
+  }
+}
+
+TEST_F(TurnTableGame, TheDrawIsSavedBeforeTheFaceTurnsAndClearedWhenPaid) {
+  wheel().OnOpenBtn();
+  wheel().panel.FreeButton->onClick.Invoke();
+  game.RunSeconds(1.0);
+  // What a kill now leaves: the draw pending and the free spin used up.
+  ASSERT_TRUE(game.store().HasKey("TurnTablePendingSector"));
+  EXPECT_EQ(FreeSpinKey(), 0);
+  game.RunSeconds(2.1);
+  EXPECT_EQ(wheel().spinsPaid(), 1);
+  EXPECT_FALSE(game.store().HasKey("TurnTablePendingSector"));
 }
 
 }  // namespace
