@@ -23,6 +23,7 @@
 #include "engine/settings.h"
 #include "net/date_time_forms.h"
 #include "rewards/check_in_rules.h"
+#include "support/in_parallel.h"
 #include "support/gym_process.h"
 
 namespace {
@@ -181,14 +182,7 @@ std::map<std::string, std::string> FilesBelow(const std::filesystem::path& dir) 
 // Each runs of the gym binary with this many at a time; the results in the order given.
 std::vector<RunResult> RunAll(const std::vector<std::string>& arguments, const char* redirect) {
   std::vector<RunResult> results(arguments.size());
-  std::atomic<size_t> next{0};
-  std::vector<std::thread> workers;
-  for (int i = 0; i < 8; ++i) {
-    workers.emplace_back([&] {
-      for (size_t job = next++; job < arguments.size(); job = next++) results[job] = RunGym(arguments[job], redirect);
-    });
-  }
-  for (std::thread& worker : workers) worker.join();
+  testing_support::InParallel(arguments.size(), [&](size_t job) { results[job] = RunGym(arguments[job], redirect); }, 8);
   return results;
 }
 

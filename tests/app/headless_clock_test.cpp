@@ -25,6 +25,7 @@
 
 #include "engine/wall_clock.h"
 #include "server/game_server.h"
+#include "support/in_parallel.h"
 
 namespace {
 
@@ -244,19 +245,11 @@ TEST_F(HeadlessClock, MovingTheClockPaysEveryTimerOnlyForTimeBeyondTheLatestStam
   TimeServiceServer service(root_ / "server");
   constexpr size_t kCount = std::size(kSequences);
   std::vector<Outcome> outcomes(kCount);
-  std::atomic<size_t> next{0};
   // A few launches at a time: each is one busy process.
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
-  std::vector<std::thread> pool;
-  for (unsigned w = 0; w < workers; ++w) {
-    pool.emplace_back([&] {
-      for (size_t i = next++; i < kCount; i = next++) {
-        const Sequence& s = kSequences[i];
-        outcomes[i] = Play(s, root_ / ("sequence-" + std::to_string(i)), s.withTimeService ? service.flag() : "");
-      }
-    });
-  }
-  for (std::thread& t : pool) t.join();
+  testing_support::InParallel(kCount, [&](size_t i) {
+    const Sequence& s = kSequences[i];
+    outcomes[i] = Play(s, root_ / ("sequence-" + std::to_string(i)), s.withTimeService ? service.flag() : "");
+  });
 
   for (size_t i = 0; i < kCount; ++i) {
     const Sequence& s = kSequences[i];

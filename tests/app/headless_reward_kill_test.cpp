@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/const_define.h"
+#include "support/in_parallel.h"
 
 namespace {
 
@@ -242,16 +243,8 @@ TEST(HeadlessRewardKill, AKillRightAfterAPaymentNeverPaysTheSameTimeTwice) {
   fs::remove_all(root);
   constexpr size_t kCount = std::size(kCases);
   std::vector<Played> played(kCount);
-  std::atomic<size_t> next{0};
   // A few launches at a time: each is one busy process.
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
-  std::vector<std::thread> pool;
-  for (unsigned w = 0; w < workers; ++w) {
-    pool.emplace_back([&] {
-      for (size_t i = next++; i < kCount; i = next++) played[i] = Play(kCases[i], root / ("case-" + std::to_string(i)));
-    });
-  }
-  for (std::thread& t : pool) t.join();
+  testing_support::InParallel(kCount, [&](size_t i) { played[i] = Play(kCases[i], root / ("case-" + std::to_string(i))); });
 
   for (size_t i = 0; i < kCount; ++i) {
     SCOPED_TRACE(kCases[i].what);

@@ -27,9 +27,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs_store.h"
+#include "support/in_parallel.h"
 #include "support/gym_process.h"
 
 namespace {
+
+using testing_support::InParallel;
 
 namespace fs = std::filesystem;
 
@@ -215,18 +218,6 @@ std::vector<std::string> FileNames(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Runs job(0) .. job(count - 1) on up to four threads; each job runs one or two game processes.
-void InParallel(int count, const std::function<void(int)>& job) {
-  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
-  std::atomic<int> next{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < workers; ++t)
-    threads.emplace_back([&] {
-      for (int i = next++; i < count; i = next++) job(i);
-    });
-  for (std::thread& thread : threads) thread.join();
 }
 
 // A headless second of play: exit code, standard output (the report) and the log.
