@@ -6,6 +6,8 @@
 # directory of its own. Pictures are drawn under Xvfb with Mesa's software renderer, as the
 # README's screenshot command does (xvfb-run and Mesa come with scripts/install-deps.sh).
 #   tools/make_screenshots.sh [NAME...]   NAME: a picture's file name without .png; default all
+# The click lists are $(...) split into words on purpose: the README quotes them in that form.
+# shellcheck disable=SC2046,SC2086
 set -euo pipefail
 cd "$(dirname "$0")/.."
 gym=build/release/src/app/gym
