@@ -130,6 +130,9 @@ TEST_F(ContentErrors, ABrokenFileStopsTheStartAndNamesIt) {
     EXPECT_EQ(result.out.find("\"world\""), std::string::npos) << "a report: the game was played\n" << result.out;
     EXPECT_EQ(Bytes(storeFile), run.savedBytes);
     EXPECT_EQ(SavedValues(storeFile), run.savedValues);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(run.root / "data")) files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"prefs.sqlite"}) << "the save was opened: a log, an index or a backup";
   }
 }
 

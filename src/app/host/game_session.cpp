@@ -148,8 +148,10 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   Services& services = *session->services_;
   services.settings = settings;
 
+  // Content first: a game that cannot start from its content never opens (or creates) the save.
+  if (!LoadContent(options, &services.resources, &services.localization, error)) return nullptr;
   engine::PreferencesStore* store = OpenStore(options, &services.store, error);
-  if (!store || !LoadContent(options, &services.resources, &services.localization, error)) return nullptr;
+  if (!store) return nullptr;
   services.random = std::make_unique<engine::Random>(options.seed);
   engine::WallClock* clock = ChooseClock(options, &services.ownClock, &services.offsetClock);
   engine::AudioSystem* audio = options.audio;
