@@ -22,8 +22,10 @@ void SaveGuard::Update() {
 
   if (banner_ == nullptr || text_ == nullptr) return;
   const std::string problem = services.prefs->SaveProblem();
-  if (problem == shownProblem_) return;
+  const std::string language = services.localization ? services.localization->language() : std::string();
+  if (problem == shownProblem_ && language == shownLanguage_) return;
   shownProblem_ = problem;
+  shownLanguage_ = language;
   if (!problem.empty()) {
     text_->text = services.localization ? services.localization->Format("SaveProblem", {problem})
                                         : "Progress cannot be saved: " + problem;

@@ -22,5 +22,6 @@ class SaveGuard : public engine::Component {
   engine::GameObject* banner_ = nullptr;
   engine::Text* text_ = nullptr;
   std::string shownProblem_;        // what the banner says now; empty while hidden
+  std::string shownLanguage_;       // the language the banner says it in
   float secondsSinceBackup_ = 0.0f;  // real play time since the last backup request
 };
