@@ -194,6 +194,8 @@ TEST_P(ScreenLayout, TextsFitAndControlsAreFree) {
   static layout_check::Fonts fonts;
   if (!fonts.ready()) GTEST_SKIP() << "no font to measure texts with";
   const LayoutCase& c = GetParam();
+  if ((c.language == "ja" || c.language == "zh-Hans") && !fonts.text().hasCjkFont())
+    GTEST_SKIP() << "no CJK font (fonts-noto-cjk) to measure " << c.language << " texts with";
   TestGame game(OptionsFor(c.state, c.banner, c.language));
   ASSERT_EQ(game.scene().services().localization->language(), c.language);
   game.RunFrames(1);
@@ -225,12 +227,34 @@ INSTANTIATE_TEST_SUITE_P(States, ScreenLayout, ::testing::ValuesIn(Cases()),
                                   (info.param.banner ? "WithBanner" : "");
                          });
 
+// A text with Japanese or Chinese characters is measured in the CJK font, whose characters are
+// one em wide (the Latin font has none of them and would measure its boxes); a text without them
+// keeps the Latin font's measure in every language.
+TEST(LayoutFonts, CjkTextsAreMeasuredInTheCjkFontAndOthersInTheLatinOne) {
+  static layout_check::Fonts fonts;
+  if (!fonts.ready() || !fonts.text().hasCjkFont()) GTEST_SKIP() << "no Latin or no CJK font";
+  auto width = [](const std::string& text, const std::string& language) {
+    desktop::TextRequest request;
+    request.text = text;
+    request.pixelSize = 20;
+    request.language = language;
+    return fonts.text().MeasureWidth(request);
+  };
+  for (const char* language : {"ja", "zh-Hans", "en"}) {
+    SCOPED_TRACE(language);
+    EXPECT_NEAR(width("設定言語", language), 80, 2);
+    EXPECT_EQ(width("Lv.888 +1.5K", language), width("Lv.888 +1.5K", ""));
+  }
+}
+
 // The roller-coaster's screen after a few upgrades, in every language.
 class CoasterScreenLayout : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CoasterScreenLayout, TextsFitAndControlsAreFree) {
   static layout_check::Fonts fonts;
   if (!fonts.ready()) GTEST_SKIP() << "no font to measure texts with";
+  if ((GetParam() == "ja" || GetParam() == "zh-Hans") && !fonts.text().hasCjkFont())
+    GTEST_SKIP() << "no CJK font (fonts-noto-cjk) to measure " << GetParam() << " texts with";
   engine::Settings settings;
   std::string error;
   ASSERT_TRUE(settings.Override("ui.language=" + GetParam(), &error)) << error;

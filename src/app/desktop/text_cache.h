@@ -56,6 +56,7 @@ class TextCache {
   // one warning. The atlas must outlive the cache.
   bool Init(const std::string& contentRoot, SpriteAtlas* atlas, std::string* error);
   bool ready() const { return !regularPath_.empty() && atlas_; }
+  bool hasCjkFont() const { return !cjkRegularPath_.empty(); }
 
   // Before the frame's first Get: makes room in the atlas when its text area is nearly full.
   void BeginFrame();
