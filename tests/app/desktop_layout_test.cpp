@@ -165,11 +165,14 @@ struct LayoutCase {
   std::string language;
 };
 
+// A banner moves the screen's lower part up as a whole and changes no text's box: the other
+// languages are checked without it, English with and without.
 std::vector<LayoutCase> Cases() {
   std::vector<LayoutCase> cases;
   for (const std::string& language : engine::ShippedLanguages())
     for (const LayoutState& state : States())
-      for (bool banner : {false, true}) cases.push_back({state, banner, language});
+      for (bool banner : {false, true})
+        if (!banner || language == engine::kFallbackLanguage) cases.push_back({state, banner, language});
   return cases;
 }
 
