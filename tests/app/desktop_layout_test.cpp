@@ -1,6 +1,6 @@
 // The screen in the states a player reaches (a new game, each panel open, each world, the longest
-// numbers, each with and without a banner along the bottom, each in every language the game
-// ships), checked over the game's UI trees as the desktop front end lays them out on a 540 × 960
+// numbers; each in every language the game ships, and in English also with a banner along the
+// bottom), checked over the game's UI trees as the desktop front end lays them out on a 540 × 960
 // screen: every text fits its box at its own size and in its language's font and is at least
 // 14 px tall, every control a finger can reach is whole on the screen and nothing (another
 // control, an ad) lies over it.

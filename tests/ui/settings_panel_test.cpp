@@ -25,7 +25,9 @@ using testing_support::TestGame;
 
 struct SettingsGame {
   explicit SettingsGame(testing_support::GameOptions options = {})
-      : game(std::move(options)), gym(game.gym()), audio(dynamic_cast<engine::SilentAudio&>(*game.scene().services().audio)) {
+      : game(std::move(options)),
+        gym(game.gym()),
+        audio(dynamic_cast<engine::SilentAudio&>(*game.scene().services().audio)) {
     game.RunSeconds(1.0);  // past the opening fade
   }
   void Press(const std::string& control) {
@@ -109,7 +111,8 @@ void CollectShownTexts(const engine::GameObject& object, const std::string& path
                        std::vector<std::pair<std::string, std::string>>* out) {
   if (!object.activeSelf()) return;
   const std::string here = path + "/" + object.name;
-  if (const auto* label = object.GetComponent<engine::Text>(); label && label->enabled) out->emplace_back(here, label->text);
+  if (const auto* label = object.GetComponent<engine::Text>(); label && label->enabled)
+    out->emplace_back(here, label->text);
   for (const auto& child : object.children()) CollectShownTexts(*child, here, out);
 }
 std::vector<std::pair<std::string, std::string>> ShownTexts(engine::Scene& scene) {

@@ -46,8 +46,8 @@ TextScripts ScriptsIn(const std::string& utf8) {
     for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
       code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
     i += length;
-    if ((code >= 0x2E80 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF) ||
-        (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFFEF) || (code >= 0x20000 && code <= 0x3FFFF))
+    if ((code >= 0x2E80 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF) || (code >= 0xFE30 && code <= 0xFE4F) ||
+        (code >= 0xFF00 && code <= 0xFFEF) || (code >= 0x20000 && code <= 0x3FFFF))
       found.cjk = true;
     if (code >= 0x3040 && code <= 0x30FF) found.kana = true;
   }
@@ -117,7 +117,8 @@ TextCache::Script TextCache::ScriptOf(const TextRequest& request) {
   if (!scripts.cjk) return Script::Latin;
   if (cjkRegularPath_.empty()) {
     if (!warnedNoCjk_)
-      engine::log::Warn("no font with Japanese and Chinese characters (install fonts-noto-cjk): they are drawn as boxes");
+      engine::log::Warn(
+          "no font with Japanese and Chinese characters (install fonts-noto-cjk): they are drawn as boxes");
     warnedNoCjk_ = true;
     return Script::Latin;
   }
