@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -124,11 +123,14 @@ class ShippedTranslations : public ::testing::TestWithParam<std::string> {
     std::ifstream in(std::string(GYM_SOURCE_DIR) + "/content/localization/" + language + ".json");
     return nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
   }
+  // Every "{n}" of the text.
   static std::multiset<std::string> Placeholders(const std::string& text) {
-    static const std::regex kPlaceholder(R"(\{[0-9]+\})");
     std::multiset<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), kPlaceholder); it != std::sregex_iterator(); ++it)
-      found.insert(it->str());
+    for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+      const size_t close = text.find_first_not_of("0123456789", open + 1);
+      if (close != std::string::npos && close > open + 1 && text[close] == '}')
+        found.insert(text.substr(open, close - open + 1));
+    }
     return found;
   }
 };
