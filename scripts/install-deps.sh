@@ -15,7 +15,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libboost-dev
   clang-14 libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-noto-cjk
   xvfb xauth libgl1-mesa-dri mesa-utils
   python3-matplotlib
 )

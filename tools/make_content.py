@@ -38,6 +38,11 @@ from content_gen.texts import TEXTS, terms_in  # noqa: E402
 GENERATED_FOLDERS = ("Prefabs", "Scenes", "UI", "localization", "Ads")
 
 
+def is_translation(rel):
+    """The other languages' texts are translated by hand from the English one this script writes."""
+    return rel.startswith("localization/") and rel != "localization/en.json"
+
+
 def build():
     OUTPUTS.clear()
     emit_props()
@@ -79,7 +84,7 @@ def main():
     for folder in GENERATED_FOLDERS:
         for path in sorted((CONTENT / folder).rglob("*.json")) if (CONTENT / folder).exists() else []:
             rel = path.relative_to(CONTENT).as_posix()
-            if rel not in OUTPUTS:
+            if rel not in OUTPUTS and not is_translation(rel):
                 stale.append(path)
     if args.check:
         differs = [rel for rel, text in OUTPUTS.items()

@@ -9,7 +9,10 @@
 
 namespace engine {
 
-bool Localization::Load(const std::string& path, std::string* error) {
+namespace {
+
+// The terms of one file; false with a message naming it.
+bool ReadTable(const std::string& path, std::unordered_map<std::string, std::string>* texts, std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = path + ": " + what;
     return false;
@@ -20,26 +23,68 @@ bool Localization::Load(const std::string& path, std::string* error) {
   nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded()) return fail("is not valid JSON");
   if (!document.is_object()) return fail("expected an object of term: text");
-  std::unordered_map<std::string, std::string> texts;
   for (auto it = document.begin(); it != document.end(); ++it) {
     if (!it->is_string()) return fail("term \"" + it.key() + "\": expected a text");
-    texts.emplace(it.key(), it->get<std::string>());
+    texts->emplace(it.key(), it->get<std::string>());
   }
-  texts_ = std::move(texts);
-  language_ = std::filesystem::path(path).stem().string();
+  return true;
+}
+
+}  // namespace
+
+bool Localization::LoadLanguages(const std::string& folder, const std::vector<std::string>& codes,
+                                 std::string* error) {
+  std::map<std::string, Table, std::less<>> tables;
+  for (const std::string& code : codes)
+    if (!ReadTable(folder + "/" + code + ".json", &tables[code], error)) return false;
+  tables_ = std::move(tables);
+  fallback_ = language_ = codes.empty() ? std::string() : codes.front();
   reportedMissing_.clear();
   return true;
 }
 
-void Localization::Set(std::string term, std::string text) { texts_[std::move(term)] = std::move(text); }
+bool Localization::Load(const std::string& path, std::string* error) {
+  Table texts;
+  if (!ReadTable(path, &texts, error)) return false;
+  tables_.clear();
+  fallback_ = language_ = std::filesystem::path(path).stem().string();
+  tables_[language_] = std::move(texts);
+  reportedMissing_.clear();
+  return true;
+}
 
-bool Localization::Has(std::string_view term) const { return texts_.count(std::string(term)) != 0; }
+bool Localization::SetLanguage(std::string_view code) {
+  if (!HasLanguage(code)) return false;
+  language_ = std::string(code);
+  return true;
+}
+
+const Localization::Table* Localization::Find(std::string_view code) const {
+  auto it = tables_.find(code);
+  return it == tables_.end() ? nullptr : &it->second;
+}
+
+void Localization::Set(std::string term, std::string text) { tables_[language_][std::move(term)] = std::move(text); }
+
+bool Localization::Has(std::string_view term) const {
+  const Table* table = Find(language_);
+  return table && table->count(std::string(term)) != 0;
+}
 
 std::string Localization::Get(std::string_view term) const {
-  if (auto it = texts_.find(std::string(term)); it != texts_.end()) return it->second;
-  if (reportedMissing_.insert(std::string(term)).second)
-    log::Warn("Localization: missing term \"" + std::string(term) + "\"");
-  return std::string(term);
+  const std::string key(term);
+  if (const Table* table = Find(language_))
+    if (auto it = table->find(key); it != table->end()) return it->second;
+  const std::string* shown = nullptr;  // the fallback's text
+  if (const Table* fallback = language_ != fallback_ ? Find(fallback_) : nullptr)
+    if (auto it = fallback->find(key); it != fallback->end()) shown = &it->second;
+  if (reportedMissing_.insert(language_ + '\x1f' + key).second) {
+    if (shown)
+      log::Warn("Localization: no " + language_ + " text for \"" + key + "\", shown in " + fallback_);
+    else
+      log::Warn("Localization: missing term \"" + key + "\"");
+  }
+  return shown ? *shown : key;
 }
 
 std::string Localization::Format(std::string_view term, const std::vector<std::string>& args) const {

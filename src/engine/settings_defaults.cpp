@@ -24,6 +24,11 @@ const std::vector<SettingDefault>& EngineSettingDefaults() {
        "seconds without a tap, click, key or pointer move after which the window draws 30 frames a second until the "
        "next input; 0: never",
        false, SettingKind::Seconds},
+      {"ui.language", "auto",
+       "language of the texts: auto (the one chosen in the settings panel, else the system locale's: LANGUAGE, "
+       "LC_ALL, LC_MESSAGES, LANG; English when the game has none for it), or en, es, pt-BR, de, ja or zh-Hans over "
+       "both",
+       false, SettingKind::Choice, "auto|en|es|pt-BR|de|ja|zh-Hans"},
       {"store.page_prefix", "market://details?id=", "app store page address; the app id is appended", false},
       {"log.level", "info", "lowest level written to stderr: debug, info, warn or error", false},
   };

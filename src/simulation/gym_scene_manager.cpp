@@ -348,6 +348,7 @@ void GymSceneManager::WireButtons() {
   wire(screen.CloseSettingPanelButton, [this] { ClickCloseSettingPanelButton(); });
   wire(screen.SoundOnOffButton, [this] { ClickSoundOnOffButton(); });
   wire(screen.ShakeOnOffButton, [this] { ClickShakeOnOffButton(); });
+  wire(screen.LanguageButton, [this] { ClickLanguageButton(); });
   screen.SettingPanel->SetActive(false);
   wire(screen.ADDoubleBonusButton, [this] { ClickADDoubleBonusButton(); });
   screen.ADDoubleBonusButton->gameObject()->SetActive(false);

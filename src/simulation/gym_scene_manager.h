@@ -203,6 +203,7 @@ class GymSceneManager : public engine::Component {
   void ClickCloseSettingPanelButton();
   void ClickSoundOnOffButton();
   void ClickShakeOnOffButton();
+  void ClickLanguageButton();     // the next language, saved; every label shows it at once
   void RefreshSettingSwitches();  // the switch sprites from the saved flags
   void ClickRatingPanelYesButton();
   void ClickRatingPanelNoButton();

@@ -194,6 +194,7 @@ void BindPanels(ScreenBinder& b, GymScreen& s) {
   s.CloseSettingPanelButton = b.Button("CloseSettingPanelButton");
   s.SoundOnOffButton = b.Button("SoundOnOffButton");
   s.ShakeOnOffButton = b.Button("ShakeOnOffButton");
+  s.LanguageButton = b.Button("LanguageButton");
   s.SoundActiveSprite = b.Sprite("SoundActiveSprite");
   s.SoundInactiveSprite = b.Sprite("SoundInactiveSprite");
   s.ShakeActiveSprite = b.Sprite("ShakeActiveSprite");

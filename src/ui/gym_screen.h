@@ -189,6 +189,7 @@ struct GymScreen {
   engine::Button* CloseSettingPanelButton = nullptr;
   engine::Button* SoundOnOffButton = nullptr;        // its own Image shows the switch sprite
   engine::Button* ShakeOnOffButton = nullptr;
+  engine::Button* LanguageButton = nullptr;          // its label names the language shown
   std::string SoundActiveSprite;
   std::string SoundInactiveSprite;
   std::string ShakeActiveSprite;

@@ -1,12 +1,15 @@
-// The settings panel (sound and vibration switches, saved at once) and the rating prompt that
-// world 1's total level 6 opens. Every one of the prompt's buttons closes it; nothing about the
-// prompt is stored.
+// The settings panel (sound and vibration switches and the language, saved at once) and the
+// rating prompt that world 1's total level 6 opens. Every one of the prompt's buttons closes it;
+// nothing about the prompt is stored.
+#include "engine/localization.h"
+#include "engine/prefs_store.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "simulation/gym_scene_manager.h"
 #include "ui/game_review.h"
+#include "ui/language_choice.h"
 #include "ui/press_pulse.h"
 #include "ui/sound_manager.h"
 
@@ -75,6 +78,21 @@ void GymSceneManager::ClickShakeOnOffButton() {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX_Click();
   saveData->IsShakeActive = !saveData->IsShakeActive;
   RefreshSettingSwitches();
+  saveData->Save();
+}
+
+void GymSceneManager::ClickLanguageButton() {
+  PlayPressPulse(scene().tweens(), screen.LanguageButton);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX_Click();
+  engine::Localization* localization = scene().services().localization;
+  if (!localization) return;
+  const std::string next = NextLanguage(localization->language());
+  if (!localization->SetLanguage(next)) return;
+  // The labels of terms are rewritten here; those the game writes (levels, prices, the level
+  // bar) are written again by their refresh. Panels write theirs each time they open.
+  TranslateTermLabels(scene());
+  RefreshUI();
+  if (engine::PreferencesStore* store = scene().services().prefs) store->SetString(kLanguageKey, next);
   saveData->Save();
 }
 

@@ -1,16 +1,22 @@
 // The screen in the states a player reaches (a new game, each panel open, each world, the longest
-// numbers, each with and without a banner along the bottom), checked over the game's UI trees as
-// the desktop front end lays them out on a 540 × 960 screen: every text fits its box at its own
-// size and is at least 14 px tall, every control a finger can reach is whole on the screen and
-// nothing (another control, an ad) lies over it.
+// numbers; each in every language the game ships, and in English also with a banner along the
+// bottom), checked over the game's UI trees as the desktop front end lays them out on a 540 × 960
+// screen: every text fits its box at its own size and in its language's font and is at least
+// 14 px tall, every control a finger can reach is whole on the screen and nothing (another
+// control, an ad) lies over it.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ads/simulated_ad_screen.h"
+#include "app/host/coaster_session.h"
+#include "engine/language.h"
+#include "engine/localization.h"
 #include "engine/scene.h"
+#include "engine/settings.h"
 #include "engine/ui.h"
 #include "screen_layout_check.h"
 #include "simulation/gym_scene_manager.h"
@@ -57,11 +63,12 @@ struct LayoutState {
   std::string shows;         // an object the state must show (the ad it is about)
 };
 
-GameOptions OptionsFor(const LayoutState& state, bool banner) {
+GameOptions OptionsFor(const LayoutState& state, bool banner, const std::string& language) {
   GameOptions options;
   options.withAdsManager = true;
   options.prepareStore = state.prepare;
   options.settings = state.settings;
+  options.settings.push_back("ui.language=" + language);
   options.settings.push_back(std::string("ads.direct.banner.fill=") + (banner ? "1" : "0"));
   options.settings.push_back(std::string("ads.mediation.banner.fill=") + (banner ? "1" : "0"));
   return options;
@@ -116,6 +123,24 @@ std::vector<LayoutState> States() {
          gym.ShowDoubleBonusADEntrance(1);
          gym.ClickADDoubleBonusButton();
        }},
+      {"DoubleBonusExp", AtLevel(3),
+       [](GymSceneManager& gym) {
+         gym.ShowDoubleBonusADEntrance(2);
+         gym.ClickADDoubleBonusButton();
+       }},
+      {"DoubleBonusSpeed", AtLevel(3),
+       [](GymSceneManager& gym) {
+         gym.ShowDoubleBonusADEntrance(3);
+         gym.ClickADDoubleBonusButton();
+       }},
+      // The longest description: the cap of a manager of level 11 reached.
+      {"OfflineRewardCapped", AtLevel(3),
+       [](GymSceneManager& gym) {
+         gym.offLineRewardCapped = true;
+         gym.offLineRewardSeconds = 2 * 3600 + 50 * 60;
+         gym.ShowOfflineRewardPanel();
+       },
+       {"ads.direct.native.fill=1"}, 6.0, true, "OffLineNativeAds"},
       {"GemPlus", nullptr, [](GymSceneManager& gym) { gym.ClickGemPlusButton(); }},
       {"CheckIn", nullptr, [](GymSceneManager& gym) { gym.screen.SignInButton->onClick.Invoke(); }},
       {"Wheel", nullptr, [](GymSceneManager& gym) { gym.screen.TurnTableButton->onClick.Invoke(); }},
@@ -137,19 +162,34 @@ std::vector<LayoutState> States() {
 struct LayoutCase {
   LayoutState state;
   bool banner;
+  std::string language;
 };
 
+// A banner moves the screen's lower part up as a whole and changes no text's box: the other
+// languages are checked without it, English with and without.
 std::vector<LayoutCase> Cases() {
   std::vector<LayoutCase> cases;
-  for (const LayoutState& state : States())
-    for (bool banner : {false, true}) cases.push_back({state, banner});
+  for (const std::string& language : engine::ShippedLanguages())
+    for (const LayoutState& state : States())
+      for (bool banner : {false, true})
+        if (!banner || language == engine::kFallbackLanguage) cases.push_back({state, banner, language});
   return cases;
+}
+
+// "pt-BR" → "ptBR": test names take letters, digits and underscores.
+std::string NamePart(const std::string& language) {
+  std::string out;
+  for (char c : language)
+    if (c != '-') out += c;
+  return out;
 }
 
 // What drifts or flies over the screen by design: the floating coin, the gain texts.
 const std::vector<std::string> kMoving = {"ADFloatingButton", "ScreenEffectPanelTransform", "ScreenEffectFrontTransform"};
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.state.name << (c.banner ? " with a banner" : ""); }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.state.name << (c.banner ? " with a banner" : "") << " in " << c.language;
+}
 
 class ScreenLayout : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -157,7 +197,10 @@ TEST_P(ScreenLayout, TextsFitAndControlsAreFree) {
   static layout_check::Fonts fonts;
   if (!fonts.ready()) GTEST_SKIP() << "no font to measure texts with";
   const LayoutCase& c = GetParam();
-  TestGame game(OptionsFor(c.state, c.banner));
+  if ((c.language == "ja" || c.language == "zh-Hans") && !fonts.text().hasCjkFont())
+    GTEST_SKIP() << "no CJK font (fonts-noto-cjk) to measure " << c.language << " texts with";
+  TestGame game(OptionsFor(c.state, c.banner, c.language));
+  ASSERT_EQ(game.scene().services().localization->language(), c.language);
   game.RunFrames(1);
   game.RunSeconds(c.state.openAt);
   if (c.state.open) c.state.open(game.gym());
@@ -183,8 +226,58 @@ TEST_P(ScreenLayout, TextsFitAndControlsAreFree) {
 
 INSTANTIATE_TEST_SUITE_P(States, ScreenLayout, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                           return info.param.state.name + (info.param.banner ? "WithBanner" : "");
+                           return NamePart(info.param.language) + "_" + info.param.state.name +
+                                  (info.param.banner ? "WithBanner" : "");
                          });
+
+// A text with Japanese or Chinese characters is measured in the CJK font, whose characters are
+// one em wide (the Latin font has none of them and would measure its boxes); a text without them
+// keeps the Latin font's measure in every language.
+TEST(LayoutFonts, CjkTextsAreMeasuredInTheCjkFontAndOthersInTheLatinOne) {
+  static layout_check::Fonts fonts;
+  if (!fonts.ready() || !fonts.text().hasCjkFont()) GTEST_SKIP() << "no Latin or no CJK font";
+  auto width = [](const std::string& text, const std::string& language) {
+    desktop::TextRequest request;
+    request.text = text;
+    request.pixelSize = 20;
+    request.language = language;
+    return fonts.text().MeasureWidth(request);
+  };
+  for (const char* language : {"ja", "zh-Hans", "en"}) {
+    SCOPED_TRACE(language);
+    EXPECT_NEAR(width("設定言語", language), 80, 2);
+    EXPECT_EQ(width("Lv.888 +1.5K", language), width("Lv.888 +1.5K", ""));
+  }
+}
+
+// The roller-coaster's screen after a few upgrades, in every language.
+class CoasterScreenLayout : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CoasterScreenLayout, TextsFitAndControlsAreFree) {
+  static layout_check::Fonts fonts;
+  if (!fonts.ready()) GTEST_SKIP() << "no font to measure texts with";
+  if ((GetParam() == "ja" || GetParam() == "zh-Hans") && !fonts.text().hasCjkFont())
+    GTEST_SKIP() << "no CJK font (fonts-noto-cjk) to measure " << GetParam() << " texts with";
+  engine::Settings settings;
+  std::string error;
+  ASSERT_TRUE(settings.Override("ui.language=" + GetParam(), &error)) << error;
+  CoasterOptions options;
+  options.contentDir = testing_support::ContentDir();
+  std::unique_ptr<CoasterSession> coaster = CoasterSession::Create(options, settings, &error);
+  ASSERT_NE(coaster, nullptr) << error;
+  ASSERT_EQ(coaster->scene().services().localization->language(), GetParam());
+  for (int frame = 0; frame < 240; ++frame) {
+    if (frame % 30 == 10) coaster->PressControl("CarsButton");
+    coaster->Frame(1.0f / 60.0f);
+  }
+  const layout_check::Findings findings = layout_check::CheckScreen(coaster->scene(), fonts);
+  EXPECT_GT(findings.textsChecked, 5);
+  for (const std::string& f : findings.texts) ADD_FAILURE() << f;
+  for (const std::string& f : findings.controls) ADD_FAILURE() << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CoasterScreenLayout, ::testing::ValuesIn(engine::ShippedLanguages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return NamePart(info.param); });
 
 // The double bonus entrance near the screen's right edge pulses, and its "x2" badge against it:
 // at no moment of the pulse does the badge reach past the screen, where a window the phone's

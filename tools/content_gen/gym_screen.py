@@ -252,9 +252,16 @@ def setting_panel():
             label(name + "Caption", rect(anchor=(0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(400, 100)), term=term, size=48,
                   bold=True, color=C["ink"], align="left"),
             button(name, rect(anchor=(1, 0.5), pivot=(1, 0.5), pos=(-20, 0), size=(220, 110)), sprite, C["white"])])
-    return panel("SettingPanel", (860, 760), "SettingsTitle", [
-        switch("SoundOnOffButton", "Sound", 90, "switch_on"),
-        switch("ShakeOnOffButton", "Shake", -90, "switch_on"),
+    # The language button names the language shown, in that language; a press shows the next.
+    language = ui("LanguageButtonRow", rect(pos=(0, -160), size=(760, 150)), children=[
+        label("LanguageButtonCaption", rect(anchor=(0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(340, 100)), term="Language",
+              size=48, bold=True, color=C["ink"], align="left"),
+        caption_button("LanguageButton", rect(anchor=(1, 0.5), pivot=(1, 0.5), pos=(-20, 0), size=(380, 110)), "button_green",
+                       C["blue"], "LanguageName", size=40)])
+    return panel("SettingPanel", (860, 880), "SettingsTitle", [
+        switch("SoundOnOffButton", "Sound", 160, "switch_on"),
+        switch("ShakeOnOffButton", "Shake", 0, "switch_on"),
+        language,
         label("VersionText", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 30), size=(700, 50)), term="VersionLabel", size=30,
               color=C["soft"]),
         close_button("CloseSettingPanelButton"),

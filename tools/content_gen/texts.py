@@ -54,8 +54,10 @@ TEXTS = {
     "ClubMembers": "Members: {0} of {1} types",
     "LevelUpTitle": "Level Up", "Multi3": "x3", "FreeMulti3": "Free x3", "Collect": "Collect",
     "SettingsTitle": "Settings", "Sound": "Sound", "Shake": "Vibration", "VersionLabel": "Gym 1.0",
+    # The language's own name for itself, on the settings panel's language button.
+    "Language": "Language", "LanguageName": "English",
     "OfflineRewardTitle": "Welcome back", "OfflineRewardDescription": "Your gym earned this in {0} while you were away",
-    "OfflineRewardCapped": "Your gym earned this in {0}, the longest it counts while you are away",
+    "OfflineRewardCapped": "Your gym earned this in {0}, the most it counts while you are away",
     "HoursMinutes": "{0} h {1} min", "Minutes": "{0} min",
     "WorldSelectionTitle": "Worlds",
     "DoubleBonusTitle": "Bonus", "Watch": "Watch", "FreeTry": "Free", "NoThanks": "No, thanks",

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/log.h"
+
 namespace desktop {
 
 namespace {
@@ -24,11 +26,39 @@ std::string FirstExisting(const std::vector<std::string>& candidates) {
   return {};
 }
 
+// Debian's fonts-noto-cjk: one collection per weight, a face per region's glyph forms.
+constexpr const char* kCjkRegular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr const char* kCjkBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+constexpr long kCjkJapaneseFace = 0;  // Noto Sans CJK JP
+constexpr long kCjkSimplifiedChineseFace = 2;  // Noto Sans CJK SC
+
+struct TextScripts {
+  bool cjk = false;   // ideographs, kana, CJK signs and full-width forms: the Latin font has none
+  bool kana = false;  // hiragana or katakana: Japanese
+};
+
+TextScripts ScriptsIn(const std::string& utf8) {
+  TextScripts found;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    uint32_t code = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+    for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
+      code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    i += length;
+    if ((code >= 0x2E80 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF) || (code >= 0xFE30 && code <= 0xFE4F) ||
+        (code >= 0xFF00 && code <= 0xFFEF) || (code >= 0x20000 && code <= 0x3FFFF))
+      found.cjk = true;
+    if (code >= 0x3040 && code <= 0x30FF) found.kana = true;
+  }
+  return found;
+}
+
 std::string KeyOf(const TextRequest& r) {
   std::string key = r.text;
   key += '\x1f';
   key += std::to_string(r.pixelSize) + (r.bold ? "b" : "r") + std::to_string(r.wrapWidth) + "a" +
-         std::to_string(r.alignment) + (r.outline ? "o" : "-");
+         std::to_string(r.alignment) + (r.outline ? "o" : "-") + r.language;
   return key;
 }
 
@@ -72,6 +102,9 @@ bool TextCache::Init(const std::string& contentRoot, SpriteAtlas* atlas, std::st
   boldPath_ = FirstExisting({contentRoot + "/fonts/bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                              "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"});
   if (boldPath_.empty()) boldPath_ = regularPath_;
+  cjkRegularPath_ = FirstExisting({contentRoot + "/fonts/cjk-regular.ttc", kCjkRegular});
+  cjkBoldPath_ = FirstExisting({contentRoot + "/fonts/cjk-bold.ttc", kCjkBold});
+  if (cjkBoldPath_.empty()) cjkBoldPath_ = cjkRegularPath_;
   if (regularPath_.empty()) {
     *error = "no font found (install fonts-dejavu-core or put content/fonts/regular.ttf): texts are not drawn";
     return false;
@@ -79,26 +112,55 @@ bool TextCache::Init(const std::string& contentRoot, SpriteAtlas* atlas, std::st
   return true;
 }
 
-TTF_Font* TextCache::Font(int pixelSize, bool bold, int outline) {
-  uint64_t key = static_cast<uint64_t>(pixelSize) << 16 | static_cast<uint64_t>(outline) << 1 | (bold ? 1u : 0u);
+TextCache::Script TextCache::ScriptOf(const TextRequest& request) {
+  const TextScripts scripts = ScriptsIn(request.text);
+  if (!scripts.cjk) return Script::Latin;
+  if (cjkRegularPath_.empty()) {
+    if (!warnedNoCjk_)
+      engine::log::Warn(
+          "no font with Japanese and Chinese characters (install fonts-noto-cjk): they are drawn as boxes");
+    warnedNoCjk_ = true;
+    return Script::Latin;
+  }
+  if (request.language == "ja") return Script::Japanese;
+  if (request.language.rfind("zh", 0) == 0) return Script::SimplifiedChinese;
+  return scripts.kana ? Script::Japanese : Script::SimplifiedChinese;  // a language's own name, say
+}
+
+TextCache::FontFace TextCache::FaceOf(Script script, bool bold) const {
+  switch (script) {
+    case Script::Japanese: return {bold ? cjkBoldPath_ : cjkRegularPath_, kCjkJapaneseFace};
+    case Script::SimplifiedChinese: return {bold ? cjkBoldPath_ : cjkRegularPath_, kCjkSimplifiedChineseFace};
+    case Script::Latin: break;
+  }
+  return {bold ? boldPath_ : regularPath_, 0};
+}
+
+TTF_Font* TextCache::Font(const TextRequest& request, int outline) {
+  const Script script = ScriptOf(request);
+  const int pixelSize = request.pixelSize;
+  const bool bold = request.bold;
+  const uint64_t key = static_cast<uint64_t>(script) << 40 | static_cast<uint64_t>(pixelSize) << 16 |
+                       static_cast<uint64_t>(outline) << 1 | (bold ? 1u : 0u);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+  const FontFace face = FaceOf(script, bold);
+  TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
   if (font && outline > 0) TTF_SetFontOutline(font, outline);
   if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   fonts_[key] = font;  // a failure is remembered too, so it is not retried every frame
   return font;
 }
 
-int TextCache::MeasureWidth(const std::string& text, int pixelSize, bool bold) {
-  TTF_Font* font = ready() ? Font(pixelSize, bold, 0) : nullptr;
+int TextCache::MeasureWidth(const TextRequest& request) {
+  TTF_Font* font = ready() ? Font(request, 0) : nullptr;
   int w = 0, h = 0;
-  if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+  if (!font || TTF_SizeUTF8(font, request.text.c_str(), &w, &h) != 0) return 0;
   return w;
 }
 
-int TextCache::LineHeight(int pixelSize, bool bold) {
-  TTF_Font* font = ready() ? Font(pixelSize, bold, 0) : nullptr;
-  return font ? TTF_FontLineSkip(font) : pixelSize;
+int TextCache::LineHeight(const TextRequest& request) {
+  TTF_Font* font = ready() ? Font(request, 0) : nullptr;
+  return font ? TTF_FontLineSkip(font) : request.pixelSize;
 }
 
 void TextCache::BeginFrame() {
@@ -119,14 +181,14 @@ const TextImage* TextCache::Get(const TextRequest& request) {
 }
 
 bool TextCache::Cover(const TextRequest& request, Coverage* out) {
-  TTF_Font* font = ready() ? Font(request.pixelSize, request.bold, 0) : nullptr;
+  TTF_Font* font = ready() ? Font(request, 0) : nullptr;
   if (!font) return false;
   SDL_Surface* fill = RenderCoverage(font, request);
   if (!fill) return false;
   int outline = request.outline ? std::max(1, request.pixelSize / 14) : 0;
   SDL_Surface* around = nullptr;
   if (outline > 0) {
-    TTF_Font* outlined = Font(request.pixelSize, request.bold, outline);
+    TTF_Font* outlined = Font(request, outline);
     TextRequest wider = request;
     if (wider.wrapWidth > 0) wider.wrapWidth += 2 * outline;
     around = outlined ? RenderCoverage(outlined, wider) : nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/localization.h"
+#include "engine/scene.h"
 #include "engine/ui_text.h"
 
 namespace desktop {
@@ -21,8 +23,12 @@ TextRequest RequestForLabel(const engine::Text& label, engine::Vec2 boxPixels, f
                       : label.alignment == engine::TextAlignment::Right ? 2
                                                                         : 1;
   request.outline = Luminance(label.color) > 0.7f;
-  if (boxPixels.x >= 1.0f && text.MeasureWidth(label.text, request.pixelSize, request.bold) > boxPixels.x &&
-      boxPixels.y >= 1.8f * static_cast<float>(text.LineHeight(request.pixelSize, request.bold)))
+  if (const engine::Localization* localization = label.scene().services().localization)
+    request.language = localization->language();
+  // Wrapped when two lines fit the box with the leading FitInBox allows (a CJK font's lines stand
+  // further apart than the Latin font's at the same size).
+  if (boxPixels.x >= 1.0f && text.MeasureWidth(request) > boxPixels.x &&
+      boxPixels.y * kHeightSlack >= 2.0f * static_cast<float>(text.LineHeight(request)))
     request.wrapWidth = static_cast<int>(boxPixels.x);
   return request;
 }

@@ -21,7 +21,8 @@ struct TextFitting {
 };
 
 // What to render for the label in a box of boxPixels (its rect at the canvas scale, before any
-// scale of its own) on a canvas of canvasScale pixels per unit.
+// scale of its own) on a canvas of canvasScale pixels per unit, in the font of its scene's
+// current language.
 TextRequest RequestForLabel(const engine::Text& label, engine::Vec2 boxPixels, float canvasScale, TextCache& text);
 // The share the picture of that size is drawn at: a little more height than the box is allowed
 // (a line's leading), never more width.

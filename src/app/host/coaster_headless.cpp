@@ -16,6 +16,7 @@ int RunCoasterHeadless(const CommandLine& cl) {
   CoasterOptions options;
   options.contentDir = setup.session.contentDir;
   options.seed = setup.session.seed;
+  options.systemLocales = setup.session.systemLocales;
   auto session = CoasterSession::Create(options, setup.settings, &error);
   if (!session) {
     std::cerr << "gym: " << error << "\n";

@@ -1,6 +1,7 @@
 #include "app/host/coaster_session.h"
 
 #include "coaster/battle_scene_manager.h"
+#include "engine/language.h"
 #include "engine/localization.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -9,6 +10,7 @@
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "simulation/game_component_types.h"
+#include "ui/language_choice.h"
 
 std::unique_ptr<CoasterSession> CoasterSession::Create(const CoasterOptions& options, const engine::Settings& settings,
                                                        std::string* error) {
@@ -19,7 +21,9 @@ std::unique_ptr<CoasterSession> CoasterSession::Create(const CoasterOptions& opt
   RegisterGameComponentTypes(*session->resources_);  // the rider's Customer component
   if (!session->resources_->LoadAll(error)) return nullptr;
   session->localization_ = std::make_unique<engine::Localization>();
-  if (!session->localization_->Load(options.contentDir + "/localization/en.json", error)) return nullptr;
+  if (!session->localization_->LoadLanguages(options.contentDir + "/localization", engine::ShippedLanguages(), error))
+    return nullptr;
+  ApplyStartLanguage(*session->localization_, settings.Get("ui.language"), nullptr, options.systemLocales);
   session->random_ = std::make_unique<engine::Random>(options.seed);
 
   engine::Services services;  // no store, clock, audio or network: the coaster keeps nothing

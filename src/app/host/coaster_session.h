@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,7 @@ class BattleSceneManager;
 struct CoasterOptions {
   std::string contentDir;  // content root (prefabs, scenes, screen, translations)
   uint64_t seed = 1;       // the riders' colours
+  std::vector<std::string> systemLocales;  // the player's locales, most wanted first; empty: English
 };
 
 class CoasterSession : public PlayedScene {

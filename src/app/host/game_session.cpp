@@ -11,6 +11,7 @@
 #include "ads/simulated_ad_screen.h"
 #include "engine/audio.h"
 #include "engine/http.h"
+#include "engine/language.h"
 #include "engine/localization.h"
 #include "engine/log.h"
 #include "engine/prefs_store.h"
@@ -27,6 +28,7 @@
 #include "simulation/game_component_types.h"
 #include "simulation/gym_content.h"
 #include "simulation/gym_scene_manager.h"
+#include "ui/language_choice.h"
 #include "ui/sound_manager.h"
 
 struct GameSession::Services {
@@ -77,7 +79,7 @@ bool LoadContent(const SessionOptions& options, std::unique_ptr<engine::Resource
   RegisterGameComponentTypes(**resources);
   if (!(*resources)->LoadAll(error)) return false;
   *localization = std::make_unique<engine::Localization>();
-  return (*localization)->Load(options.contentDir + "/localization/en.json", error) &&
+  return (*localization)->LoadLanguages(options.contentDir + "/localization", engine::ShippedLanguages(), error) &&
          CheckGymContent(**resources, error);
 }
 
@@ -152,6 +154,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& options, 
   if (!LoadContent(options, &services.resources, &services.localization, error)) return nullptr;
   engine::PreferencesStore* store = OpenStore(options, &services.store, error);
   if (!store) return nullptr;
+  ApplyStartLanguage(*services.localization, services.settings.Get("ui.language"), store, options.systemLocales);
   services.random = std::make_unique<engine::Random>(options.seed);
   engine::WallClock* clock = ChooseClock(options, &services.ownClock, &services.offsetClock);
   engine::AudioSystem* audio = options.audio;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,7 @@ struct SessionOptions {
   bool viewerFree = false;       // no one looks or listens: skip what only a viewer would notice
   std::function<void(const std::string&)> openUrl;  // opens a page for the player; empty: none
   bool playerClosesAds = false;  // the desktop window: the player's close button ends a full-screen ad
+  std::vector<std::string> systemLocales;  // the player's locales, most wanted first; empty: English
 };
 
 class GameSession {

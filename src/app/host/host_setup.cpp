@@ -1,10 +1,12 @@
 #include "app/host/host_setup.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "app/host/content_location.h"
 #include "app/host/control_list.h"
+#include "engine/language.h"
 #include "engine/log.h"
 
 namespace {
@@ -68,6 +70,7 @@ bool PrepareHost(const CommandLine& cl, HostSetup* setup, std::string* error) {
       !CheckOutputFile("--export-save", cl.exportSaveFile, error))
     return false;
   setup->session.seed = cl.seed;
+  setup->session.systemLocales = engine::LocalesOfEnvironment([](const char* name) { return std::getenv(name); });
   setup->session.clockOffsetSeconds = cl.advanceClockSeconds;
   setup->session.connectToServer = setup->settings.GetBool("server.connect");
 

@@ -26,6 +26,7 @@ std::unique_ptr<PlayedScene> CreatePlayedScene(SceneChoice choice, const HostSet
     CoasterOptions options;
     options.contentDir = setup.session.contentDir;
     options.seed = setup.session.seed;
+    options.systemLocales = setup.session.systemLocales;
     return CoasterSession::Create(options, setup.settings, error);
   }
   auto session = GameSession::Create(setup.session, setup.settings, error);
