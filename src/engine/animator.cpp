@@ -128,7 +128,7 @@ void Animator::SetInteger(std::string_view name, int value) {
   if (Value* v = Find(name, AnimatorParameterType::Int)) Write(v, static_cast<float>(value));
 }
 void Animator::SetInteger(int32_t id, int value) {
-  if (auto name = NameOf(id); !name.empty()) SetInteger(name, value);
+  if (Value* v = ValueOf(id, AnimatorParameterType::Int)) Write(v, static_cast<float>(value));
 }
 int Animator::GetInteger(std::string_view name) const {
   const Value* v = Find(name, AnimatorParameterType::Int);
@@ -139,13 +139,7 @@ void Animator::SetFloat(std::string_view name, float value) {
   if (Value* v = Find(name, AnimatorParameterType::Float)) Write(v, value);
 }
 void Animator::SetFloat(int32_t id, float value) {
-  // Set every frame by every customer: by id straight to the value, names only for the warning.
-  Value* v = ValueOf(id);
-  if (v && v->type == AnimatorParameterType::Float) {
-    Write(v, value);
-  } else if (v) {
-    SetFloat(NameOf(id), value);
-  }
+  if (Value* v = ValueOf(id, AnimatorParameterType::Float)) Write(v, value);
 }
 float Animator::GetFloat(std::string_view name) const {
   const Value* v = Find(name, AnimatorParameterType::Float);
@@ -156,7 +150,7 @@ void Animator::SetBool(std::string_view name, bool value) {
   if (Value* v = Find(name, AnimatorParameterType::Bool)) Write(v, value ? 1.0f : 0.0f);
 }
 void Animator::SetBool(int32_t id, bool value) {
-  if (auto name = NameOf(id); !name.empty()) SetBool(name, value);
+  if (Value* v = ValueOf(id, AnimatorParameterType::Bool)) Write(v, value ? 1.0f : 0.0f);
 }
 bool Animator::GetBool(std::string_view name) const {
   const Value* v = Find(name, AnimatorParameterType::Bool);
@@ -167,13 +161,13 @@ void Animator::SetTrigger(std::string_view name) {
   if (Value* v = Find(name, AnimatorParameterType::Trigger)) Write(v, 1.0f);
 }
 void Animator::SetTrigger(int32_t id) {
-  if (auto name = NameOf(id); !name.empty()) SetTrigger(name);
+  if (Value* v = ValueOf(id, AnimatorParameterType::Trigger)) Write(v, 1.0f);
 }
 void Animator::ResetTrigger(std::string_view name) {
   if (Value* v = Find(name, AnimatorParameterType::Trigger)) Write(v, 0.0f);
 }
 void Animator::ResetTrigger(int32_t id) {
-  if (auto name = NameOf(id); !name.empty()) ResetTrigger(name);
+  if (Value* v = ValueOf(id, AnimatorParameterType::Trigger)) Write(v, 0.0f);
 }
 bool Animator::GetTrigger(std::string_view name) const {
   const Value* v = Find(name, AnimatorParameterType::Trigger);
@@ -238,6 +232,15 @@ Animator::Value* Animator::ValueOf(int32_t id) {
   auto it = valuesById_.find(id);
   if (it != valuesById_.end()) return it->second;
   NameOf(id);  // warns once
+  return nullptr;
+}
+
+Animator::Value* Animator::ValueOf(int32_t id, AnimatorParameterType type) {
+  // Customers set their parameters by id many times a frame: straight to the value, the name
+  // only for the warning.
+  Value* v = ValueOf(id);
+  if (v && v->type == type) return v;
+  if (v) Find(NameOf(id), type);  // warns once
   return nullptr;
 }
 

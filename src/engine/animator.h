@@ -122,6 +122,7 @@ class Animator : public Component {
   };
   int StateIndex(std::string_view name) const;  // -1 when the controller has no such state
   Value* ValueOf(int32_t id);  // by parameter id; null (with a warning) when unknown
+  Value* ValueOf(int32_t id, AnimatorParameterType type);  // null (with a warning) when unknown or of another type
   bool Holds(const AnimatorTransition& t, const TransitionLink& link) const;
   void Enter(const std::string& state, float normalizedTime);
   void Write(Value* v, float value);  // a changed value makes the transitions due

@@ -114,18 +114,19 @@ void CustomerController::Step(float dt) {
     previousPosition = self->localPosition;
   }
 
-  GymSceneManager* manager = GymSceneManager::Instance();
+  // The manager is looked up only when a timer ends: every customer steps every frame.
   switch (state) {
     case CustomerStatus::None:
     case CustomerStatus::WaitInLineStand:
       return;
     case CustomerStatus::Train:
       timeAccumulate += dt * baseGymSpeedRate;
-      if (timeAccumulate >= trainTime) TrainingEnds(manager);
+      if (timeAccumulate >= trainTime) TrainingEnds(GymSceneManager::Instance());
       return;
     case CustomerStatus::Complete:
       timeAccumulate += dt * baseGymSpeedRate;
-      if (timeAccumulate >= completeTime && manager) FinishingEnds(*manager);
+      if (timeAccumulate >= completeTime)
+        if (GymSceneManager* manager = GymSceneManager::Instance()) FinishingEnds(*manager);
       return;
     default:
       break;
