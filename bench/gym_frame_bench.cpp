@@ -106,14 +106,20 @@ void BoostFrame(benchmark::State& state, ADType boost) {
   if (boost != ADType::LevelUpMulti3) manager.StartDoublingEffect(boost);
   for (int i = 0; i < 60 * 5; ++i) gym->session->Frame(kFrame);  // every coin of the rain has come
   const int64_t allocationsBefore = AllocationCount();
+  const int64_t trainingsBefore = manager.trainingsFinished;
   int64_t frames = 0;
   for (auto _ : state) {
     manager.ADDoubleBonusSandClock = 60.0f;
     gym->session->Frame(kFrame);
     ++frames;
   }
-  state.counters["allocs/frame"] =
-      static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(std::max<int64_t>(frames, 1));
+  const auto allocations = static_cast<double>(AllocationCount() - allocationsBefore);
+  const auto trainings = static_cast<double>(manager.trainingsFinished - trainingsBefore);
+  state.counters["allocs/frame"] = allocations / static_cast<double>(std::max<int64_t>(frames, 1));
+  // A double-speed boost finishes trainings (and sends customers out, and new ones in) twice as
+  // often: per training shows what each of them costs apart from that.
+  state.counters["allocs/training"] = trainings > 0.0 ? allocations / trainings : 0.0;
+  state.counters["trainings/frame"] = trainings / static_cast<double>(std::max<int64_t>(frames, 1));
 }
 
 void BM_FullGymFrameNoBoost(benchmark::State& state) { BoostFrame(state, ADType::LevelUpMulti3); }
