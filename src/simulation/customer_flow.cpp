@@ -179,8 +179,11 @@ std::vector<Vec3> GymSceneManager::GetEnterGymPath(Vec3 pStartPosition) {
 std::vector<Vec3> GymSceneManager::GetPathToEquipment(int32_t pEquipment) {
   const size_t part = static_cast<size_t>(CurrentPartIndex);
   const size_t slot = static_cast<size_t>(pEquipment);
-  std::vector<Vec3> route{enterGymPosition};
-  for (int32_t point : ConstDefine::PathMapToEquipment[part][slot])
+  const auto& points = ConstDefine::PathMapToEquipment[part][slot];
+  std::vector<Vec3> route;
+  route.reserve(points.size() + 2);  // one allocation: a full gym routes a customer every few tenths of a second
+  route.push_back(enterGymPosition);
+  for (int32_t point : points)
     route.push_back(pathPositionList[part][static_cast<size_t>(point)]);
   route.push_back(equipmentPositionList[part][slot]);
   return route;
@@ -189,8 +192,11 @@ std::vector<Vec3> GymSceneManager::GetPathToEquipment(int32_t pEquipment) {
 std::vector<Vec3> GymSceneManager::GetPathToExit(int32_t pEquipment) {
   const size_t part = static_cast<size_t>(CurrentPartIndex);
   const size_t slot = static_cast<size_t>(pEquipment);
-  std::vector<Vec3> route{equipmentPositionList[part][slot]};
-  for (int32_t point : ConstDefine::PathMapToExit[part][slot])
+  const auto& points = ConstDefine::PathMapToExit[part][slot];
+  std::vector<Vec3> route;
+  route.reserve(points.size() + 5);
+  route.push_back(equipmentPositionList[part][slot]);
+  for (int32_t point : points)
     route.push_back(pathPositionList[part][static_cast<size_t>(point)]);
   route.insert(route.end(), {exitGymPosition, exitGymPosition1, exitGymPosition2, exitGymPosition3});
   return route;
