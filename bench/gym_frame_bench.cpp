@@ -11,7 +11,9 @@
 #include <string>
 
 #include "allocation_counter.h"
+#include "app/host/command_line.h"
 #include "app/host/game_session.h"
+#include "app/host/headless.h"
 #include "engine/prefs_store.h"
 #include "engine/settings.h"
 #include "engine/wall_clock.h"
@@ -145,6 +147,52 @@ void BM_HeadlessFullGymOnSqlite(benchmark::State& state) {
   state.counters["x_real_time"] = wall > 0.0 ? frames * static_cast<double>(kFrame) / wall : 0.0;
 }
 BENCHMARK(BM_HeadlessFullGymOnSqlite)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// `gym --headless --data-dir DIR --seconds 3600` on the same full gym, the whole program as a
+// player starts it: the settings and the checks of the command line, the content, the save and
+// the services, an hour of play as the headless host steps it, and the quit. A short run's cost
+// is mostly the start, so "x_real_time" is for the hour.
+void BM_HeadlessFullGymHourEndToEnd(benchmark::State& state) {
+  constexpr double kSeconds = 3600.0;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gym-bench-headless-hour";
+  const std::string dirText = dir.string();
+  const std::string secondsText = std::to_string(static_cast<int>(kSeconds));
+  const char* argv[] = {"gym",   "--headless", "--data-dir", dirText.c_str(), "--seconds", secondsText.c_str(),
+                        "--content", GYM_CONTENT_DIR, "--set", "log.level=warn"};
+  ParseResult parsed = ParseCommandLine(static_cast<int>(std::size(argv)), argv);
+  if (!parsed.commandLine) {
+    state.SkipWithError(parsed.message.c_str());
+    return;
+  }
+  double wall = 0.0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+      auto store = engine::OpenSqlitePreferencesStore((dir / "prefs.sqlite").string());
+      SaveData seed(*store);
+      seed.Load();
+      seed.EquipmentLevel = 24;
+      seed.WaitLineCapacityLevel = 20;
+      seed.NewComeFrequencyLevel = 20;
+      seed.Save();
+    }
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const int code = RunHeadless(*parsed.commandLine);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++runs;
+    if (code != 0) {
+      state.SkipWithError("the headless run failed");
+      break;
+    }
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["x_real_time"] = wall > 0.0 ? static_cast<double>(runs) * kSeconds / wall : 0.0;
+}
+BENCHMARK(BM_HeadlessFullGymHourEndToEnd)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Every measured frame finishes one training: a customer's timer is set to its end just before,
 // and afterwards it is put back to training, so the gym does not run empty of trainees.

@@ -13,6 +13,11 @@ const GymCameraFraming::Frame* GymCameraFraming::FrameFor(int partIndex) const {
 }
 
 void GymCameraFraming::Update() {
+  // Nobody will ever see through the camera: what it frames changes nothing else.
+  if (scene().viewerFree()) {
+    UpdatesDone();
+    return;
+  }
   const GymSceneManager* gym = GymSceneManager::Instance();
   engine::Camera* camera = gameObject()->GetComponent<engine::Camera>();
   const Frame* target = gym && camera ? FrameFor(gym->CurrentPartIndex) : nullptr;
