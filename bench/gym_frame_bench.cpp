@@ -201,6 +201,7 @@ void PayingFrame(benchmark::State& state, bool onSqlite) {
   if (!gym) return;
   GymSceneManager& manager = gym->session->gym();
   const int64_t finishedBefore = manager.trainingsFinished;
+  const int64_t allocationsBefore = AllocationCount();
   int64_t paying = 0;
   for (auto _ : state) {
     CustomerController* c = FirstTraining(manager);
@@ -216,6 +217,9 @@ void PayingFrame(benchmark::State& state, bool onSqlite) {
   }
   state.counters["gym"] = static_cast<double>(manager.gymCustomerList.size());
   state.counters["paid"] = static_cast<double>(manager.trainingsFinished - finishedBefore) / static_cast<double>(paying);
+  // Steady play: a full gym that only trains, pays and saves (nobody walks out or comes in).
+  state.counters["allocs/frame"] =
+      static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(std::max<int64_t>(paying, 1));
 }
 
 void BM_PayingFrameInMemory(benchmark::State& state) { PayingFrame(state, false); }
