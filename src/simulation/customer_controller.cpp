@@ -317,18 +317,17 @@ void CustomerController::WalkOut() {
   if (animator) animator->SetTrigger(triggerStartWalkOut);
 }
 
-// The manager sets both rates on every customer every frame; the animator hears only of a change.
-void CustomerController::SetGymSpeedRate(float pGymSpeedRate) {
-  baseGymSpeedRate = pGymSpeedRate;
-  if (!animator || (animatorRatesSet_ & kGymRateSet && animatorGymRate_ == pGymSpeedRate)) return;
+// The manager sets both rates on every customer every frame (inline, in the header); the animator
+// hears only of a change.
+void CustomerController::TellAnimatorGymRate(float pGymSpeedRate) {
+  if (animatorRatesSet_ & kGymRateSet && animatorGymRate_ == pGymSpeedRate) return;
   animator->SetFloat(speedRateStr, pGymSpeedRate);
   animatorGymRate_ = pGymSpeedRate;
   animatorRatesSet_ |= kGymRateSet;
 }
 
-void CustomerController::SetOutGymSpeedRate(float pOutGymSpeedRate) {
-  baseOutGymSpeedRate = pOutGymSpeedRate;
-  if (!animator || (animatorRatesSet_ & kOutRateSet && animatorOutRate_ == pOutGymSpeedRate)) return;
+void CustomerController::TellAnimatorOutRate(float pOutGymSpeedRate) {
+  if (animatorRatesSet_ & kOutRateSet && animatorOutRate_ == pOutGymSpeedRate) return;
   animator->SetFloat(walkSpeedRateStr, pOutGymSpeedRate);
   animatorOutRate_ = pOutGymSpeedRate;
   animatorRatesSet_ |= kOutRateSet;

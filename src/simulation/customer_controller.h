@@ -51,8 +51,14 @@ class CustomerController : public engine::Component {
   void StandInWaitingLine();  // state WaitInLineStand; a new idle animation when it was not standing
   // Takes slot pEquipmentIndex with training action pTrainActionIndex (1-6) and runs there.
   void RunToEquipment(int32_t pEquipmentIndex, int32_t pTrainActionIndex);
-  void SetGymSpeedRate(float pGymSpeedRate);        // running, training and finishing; also "SpeedRate"
-  void SetOutGymSpeedRate(float pOutGymSpeedRate);  // walking in the line and out; also "WalkSpeedRate"
+  void SetGymSpeedRate(float pGymSpeedRate) {  // running, training and finishing; also "SpeedRate"
+    baseGymSpeedRate = pGymSpeedRate;
+    if (animator) TellAnimatorGymRate(pGymSpeedRate);
+  }
+  void SetOutGymSpeedRate(float pOutGymSpeedRate) {  // walking in the line and out; also "WalkSpeedRate"
+    baseOutGymSpeedRate = pOutGymSpeedRate;
+    if (animator) TellAnimatorOutRate(pOutGymSpeedRate);
+  }
   // Only while training: shows or removes the work-hard effect above its slot.
   void ShowWorkHardEffect();
   void HideWorkHardEffect();
@@ -128,6 +134,8 @@ class CustomerController : public engine::Component {
   void TellHeadAtDoor(int32_t pStepsLeft);  // the manager's news: the head reached the door
   void KeepHeading();  // the heading still holds where the customer now stands
   void CheckWaypoint();
+  void TellAnimatorGymRate(float pGymSpeedRate);  // when it differs from what the animator has
+  void TellAnimatorOutRate(float pOutGymSpeedRate);
   void TurnToward(engine::Vec3 pDirection, float dt);  // part of the way toward facing pDirection
   int32_t RandomIndex(int32_t min, int32_t maxExclusive);
 };

@@ -128,11 +128,14 @@ bool GymSceneManager::WaitingLineShouldMoveOn() {
 }
 
 void GymSceneManager::UpdateWaitingLine() {
+  // Every frame for the whole line; most of it already walks or stands as asked.
   if (WaitingLineShouldMoveOn()) {
-    for (CustomerController* c : queueCustomerList) c->WalkInWaitingLine();
+    for (CustomerController* c : queueCustomerList)
+      if (c->currentCustomerStatus != CustomerStatus::WaitInLineWalk) c->WalkInWaitingLine();
     return;
   }
-  for (CustomerController* c : queueCustomerList) c->StandInWaitingLine();
+  for (CustomerController* c : queueCustomerList)
+    if (c->currentCustomerStatus != CustomerStatus::WaitInLineStand) c->StandInWaitingLine();
   // Those behind the first gap wider than a body close it; walkers never come nearer than one
   // body size to the one ahead, so the line closes up and then stands.
   for (size_t i = 0; i + 1 < queueCustomerList.size(); ++i) {
