@@ -11,7 +11,9 @@
 #include <string>
 
 #include "allocation_counter.h"
+#include "app/host/command_line.h"
 #include "app/host/game_session.h"
+#include "app/host/headless.h"
 #include "engine/prefs_store.h"
 #include "engine/settings.h"
 #include "engine/wall_clock.h"
@@ -106,14 +108,20 @@ void BoostFrame(benchmark::State& state, ADType boost) {
   if (boost != ADType::LevelUpMulti3) manager.StartDoublingEffect(boost);
   for (int i = 0; i < 60 * 5; ++i) gym->session->Frame(kFrame);  // every coin of the rain has come
   const int64_t allocationsBefore = AllocationCount();
+  const int64_t trainingsBefore = manager.trainingsFinished;
   int64_t frames = 0;
   for (auto _ : state) {
     manager.ADDoubleBonusSandClock = 60.0f;
     gym->session->Frame(kFrame);
     ++frames;
   }
-  state.counters["allocs/frame"] =
-      static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(std::max<int64_t>(frames, 1));
+  const auto allocations = static_cast<double>(AllocationCount() - allocationsBefore);
+  const auto trainings = static_cast<double>(manager.trainingsFinished - trainingsBefore);
+  state.counters["allocs/frame"] = allocations / static_cast<double>(std::max<int64_t>(frames, 1));
+  // A double-speed boost finishes trainings (and sends customers out, and new ones in) twice as
+  // often: per training shows what each of them costs apart from that.
+  state.counters["allocs/training"] = trainings > 0.0 ? allocations / trainings : 0.0;
+  state.counters["trainings/frame"] = trainings / static_cast<double>(std::max<int64_t>(frames, 1));
 }
 
 void BM_FullGymFrameNoBoost(benchmark::State& state) { BoostFrame(state, ADType::LevelUpMulti3); }
@@ -140,6 +148,52 @@ void BM_HeadlessFullGymOnSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFullGymOnSqlite)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// `gym --headless --data-dir DIR --seconds 3600` on the same full gym, the whole program as a
+// player starts it: the settings and the checks of the command line, the content, the save and
+// the services, an hour of play as the headless host steps it, and the quit. A short run's cost
+// is mostly the start, so "x_real_time" is for the hour.
+void BM_HeadlessFullGymHourEndToEnd(benchmark::State& state) {
+  constexpr double kSeconds = 3600.0;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gym-bench-headless-hour";
+  const std::string dirText = dir.string();
+  const std::string secondsText = std::to_string(static_cast<int>(kSeconds));
+  const char* argv[] = {"gym",   "--headless", "--data-dir", dirText.c_str(), "--seconds", secondsText.c_str(),
+                        "--content", GYM_CONTENT_DIR, "--set", "log.level=warn"};
+  ParseResult parsed = ParseCommandLine(static_cast<int>(std::size(argv)), argv);
+  if (!parsed.commandLine) {
+    state.SkipWithError(parsed.message.c_str());
+    return;
+  }
+  double wall = 0.0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+      auto store = engine::OpenSqlitePreferencesStore((dir / "prefs.sqlite").string());
+      SaveData seed(*store);
+      seed.Load();
+      seed.EquipmentLevel = 24;
+      seed.WaitLineCapacityLevel = 20;
+      seed.NewComeFrequencyLevel = 20;
+      seed.Save();
+    }
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const int code = RunHeadless(*parsed.commandLine);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++runs;
+    if (code != 0) {
+      state.SkipWithError("the headless run failed");
+      break;
+    }
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["x_real_time"] = wall > 0.0 ? static_cast<double>(runs) * kSeconds / wall : 0.0;
+}
+BENCHMARK(BM_HeadlessFullGymHourEndToEnd)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // Every measured frame finishes one training: a customer's timer is set to its end just before,
 // and afterwards it is put back to training, so the gym does not run empty of trainees.
 void PayingFrame(benchmark::State& state, bool onSqlite) {
@@ -147,6 +201,7 @@ void PayingFrame(benchmark::State& state, bool onSqlite) {
   if (!gym) return;
   GymSceneManager& manager = gym->session->gym();
   const int64_t finishedBefore = manager.trainingsFinished;
+  const int64_t allocationsBefore = AllocationCount();
   int64_t paying = 0;
   for (auto _ : state) {
     CustomerController* c = FirstTraining(manager);
@@ -162,6 +217,9 @@ void PayingFrame(benchmark::State& state, bool onSqlite) {
   }
   state.counters["gym"] = static_cast<double>(manager.gymCustomerList.size());
   state.counters["paid"] = static_cast<double>(manager.trainingsFinished - finishedBefore) / static_cast<double>(paying);
+  // Steady play: a full gym that only trains, pays and saves (nobody walks out or comes in).
+  state.counters["allocs/frame"] =
+      static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(std::max<int64_t>(paying, 1));
 }
 
 void BM_PayingFrameInMemory(benchmark::State& state) { PayingFrame(state, false); }

@@ -87,7 +87,7 @@ class Animator : public Component {
 
   const std::string& currentState() const {  // empty: no states
     Bound();
-    return currentState_;
+    return *currentState_;
   }
   float normalizedTime() const {
     Bound();
@@ -105,40 +105,38 @@ class Animator : public Component {
     AnimatorParameterType type;
     float value;
   };
-  void Bind();         // the tables of the controller's parameters, states and transitions
+  // What the controller's names mean, worked out once per controller and shared by every
+  // animator that plays it (a full gym spawns a customer every few tenths of a second): values
+  // and states by index. Each animator keeps only its own values.
+  struct Tables;
+  static std::shared_ptr<const Tables> TablesFor(const std::shared_ptr<const AnimatorController>& controller);
+
+  void Bind();         // the values of the controller's parameters, at their defaults
   void Bound() const;  // binds a deferred controller first
   Value* Find(std::string_view name, AnimatorParameterType type);
   const Value* Find(std::string_view name, AnimatorParameterType type) const;
   std::string_view NameOf(int32_t id) const;
   const AnimatorState* State(std::string_view name) const;
-  // A transition's parameters, looked up once per controller (every customer steps its animator
-  // every frame; names would be looked up per transition per frame otherwise).
-  struct TransitionLink {
-    Value* trigger = nullptr;    // null: the transition names none (or an unknown one)
-    Value* parameter = nullptr;
-    bool unknownName = false;    // names a parameter or state the controller lacks: never taken
-    int from = -1;               // state index; -1: any state but the target
-    int to = -1;
-  };
   int StateIndex(std::string_view name) const;  // -1 when the controller has no such state
   Value* ValueOf(int32_t id);  // by parameter id; null (with a warning) when unknown
-  bool Holds(const AnimatorTransition& t, const TransitionLink& link) const;
+  Value* ValueOf(int32_t id, AnimatorParameterType type);  // null (with a warning) when unknown or of another type
+  Value* At(int index) { return index >= 0 ? &values_[static_cast<size_t>(index)] : nullptr; }
+  bool Holds(size_t transition) const;
+  // Enters a state by a name the controller holds (it outlives the pointer with controller_).
   void Enter(const std::string& state, float normalizedTime);
   void Write(Value* v, float value);  // a changed value makes the transitions due
 
-
   std::shared_ptr<const AnimatorController> controller_;
-  std::map<std::string, Value, std::less<>> values_;  // nodes are stable: links point into it
-  std::map<int32_t, std::string> namesById_;
-  std::map<int32_t, Value*> valuesById_;
-  std::vector<TransitionLink> links_;                 // one per controller transition
-  std::string currentState_;
+  std::shared_ptr<const Tables> tables_;
+  std::vector<Value> values_;                 // by the tables' parameter index
+  static const std::string& NoState();  // the empty name
+  const std::string* currentState_ = &NoState();  // a name in controller_, or the empty one
   int currentStateIndex_ = -1;
-  const AnimatorState* currentStateInfo_ = nullptr;  // the state named currentState_
+  const AnimatorState* currentStateInfo_ = nullptr;  // the state named *currentState_
   Value* currentSpeedParameter_ = nullptr;
   float normalizedTime_ = 0.0f;
   bool transitionsDue_ = true;  // something a transition reads changed since the last look
-  bool deferred_ = false;       // the controller is set, its tables not built yet
+  bool deferred_ = false;       // the controller is set, its values not made yet
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <string>
 
 #include "data/const_define.h"
@@ -21,6 +22,10 @@ namespace {
 constexpr float kTurnRate = 15.0f;       // slerp factor per second toward the walking direction
 constexpr float kRaisedHeight = 0.25f;   // units a running machine (and yoga action 5) lifts the customer
 constexpr float kLineStepBack = 0.3f;    // share of the shortfall a too-long step in the line is taken back
+// Cosine of the largest turn (about 0.08 degrees) still counted as the same heading, and the
+// quaternion dot past which a turn has closed on its heading (well under a tenth of a degree).
+constexpr float kSameHeading = 0.999999f;
+constexpr float kFacingSettled = 0.9999999f;
 }  // namespace
 
 // ---- Movement rules ----
@@ -103,26 +108,25 @@ void CustomerController::Step(float dt) {
 
   if (walking && self->localPosition != previousPosition) {
     Vec3 moved = self->localPosition - previousPosition;
-    if (Vec3 direction = SafeNormalized(moved); direction != Vec3(0.0f) && !scene().viewerFree()) {
-      float t = std::clamp(kTurnRate * dt, 0.0f, 1.0f);
-      self->SetRotation(glm::slerp(self->rotation(), LookRotation(direction), t));
-    }
+    if (Vec3 direction = SafeNormalized(moved); direction != Vec3(0.0f) && !scene().viewerFree())
+      TurnToward(direction, dt);
     stepPathAccumulate += glm::length(moved);
     previousPosition = self->localPosition;
   }
 
-  GymSceneManager* manager = GymSceneManager::Instance();
+  // The manager is looked up only when a timer ends: every customer steps every frame.
   switch (state) {
     case CustomerStatus::None:
     case CustomerStatus::WaitInLineStand:
       return;
     case CustomerStatus::Train:
       timeAccumulate += dt * baseGymSpeedRate;
-      if (timeAccumulate >= trainTime) TrainingEnds(manager);
+      if (timeAccumulate >= trainTime) TrainingEnds(GymSceneManager::Instance());
       return;
     case CustomerStatus::Complete:
       timeAccumulate += dt * baseGymSpeedRate;
-      if (timeAccumulate >= completeTime && manager) FinishingEnds(*manager);
+      if (timeAccumulate >= completeTime)
+        if (GymSceneManager* manager = GymSceneManager::Instance()) FinishingEnds(*manager);
       return;
     default:
       break;
@@ -136,6 +140,27 @@ void CustomerController::Step(float dt) {
   if (state == CustomerStatus::WaitInLineWalk) MoveInLine(next);
   else self->localPosition = next;
   CheckWaypoint();
+}
+
+void CustomerController::TurnToward(Vec3 pDirection, float dt) {
+  engine::GameObject* self = gameObject();
+  // A walk keeps one heading for seconds while its frame-to-frame direction differs in the last
+  // bits: the rotation is worked out again only when the heading really turns.
+  if (!faceKnown_ || glm::dot(pDirection, faceHeading_) < kSameHeading) {
+    faceHeading_ = pDirection;
+    faceTarget_ = LookRotation(pDirection);
+    faceKnown_ = true;
+    faceSettled_ = false;
+  }
+  // Once the turn has closed on the heading it is left there, until the heading turns or
+  // something else (a training pose) turns the customer.
+  if (faceSettled_ && self->localRotation == faceSettledLocal_) return;
+  const float t = std::clamp(kTurnRate * dt, 0.0f, 1.0f);
+  const engine::Quat turned = glm::slerp(self->rotation(), faceTarget_, t);
+  const bool settled = std::abs(glm::dot(turned, faceTarget_)) >= kFacingSettled;
+  self->SetRotation(settled ? faceTarget_ : turned);
+  faceSettled_ = settled;
+  faceSettledLocal_ = self->localRotation;
 }
 
 void CustomerController::TrainingEnds(GymSceneManager* manager) {
@@ -292,14 +317,20 @@ void CustomerController::WalkOut() {
   if (animator) animator->SetTrigger(triggerStartWalkOut);
 }
 
-void CustomerController::SetGymSpeedRate(float pGymSpeedRate) {
-  baseGymSpeedRate = pGymSpeedRate;
-  if (animator) animator->SetFloat(speedRateStr, pGymSpeedRate);
+// The manager sets both rates on every customer every frame (inline, in the header); the animator
+// hears only of a change.
+void CustomerController::TellAnimatorGymRate(float pGymSpeedRate) {
+  if (animatorRatesSet_ & kGymRateSet && animatorGymRate_ == pGymSpeedRate) return;
+  animator->SetFloat(speedRateStr, pGymSpeedRate);
+  animatorGymRate_ = pGymSpeedRate;
+  animatorRatesSet_ |= kGymRateSet;
 }
 
-void CustomerController::SetOutGymSpeedRate(float pOutGymSpeedRate) {
-  baseOutGymSpeedRate = pOutGymSpeedRate;
-  if (animator) animator->SetFloat(walkSpeedRateStr, pOutGymSpeedRate);
+void CustomerController::TellAnimatorOutRate(float pOutGymSpeedRate) {
+  if (animatorRatesSet_ & kOutRateSet && animatorOutRate_ == pOutGymSpeedRate) return;
+  animator->SetFloat(walkSpeedRateStr, pOutGymSpeedRate);
+  animatorOutRate_ = pOutGymSpeedRate;
+  animatorRatesSet_ |= kOutRateSet;
 }
 
 void CustomerController::ShowWorkHardEffect() {

@@ -51,8 +51,14 @@ class CustomerController : public engine::Component {
   void StandInWaitingLine();  // state WaitInLineStand; a new idle animation when it was not standing
   // Takes slot pEquipmentIndex with training action pTrainActionIndex (1-6) and runs there.
   void RunToEquipment(int32_t pEquipmentIndex, int32_t pTrainActionIndex);
-  void SetGymSpeedRate(float pGymSpeedRate);        // running, training and finishing; also "SpeedRate"
-  void SetOutGymSpeedRate(float pOutGymSpeedRate);  // walking in the line and out; also "WalkSpeedRate"
+  void SetGymSpeedRate(float pGymSpeedRate) {  // running, training and finishing; also "SpeedRate"
+    baseGymSpeedRate = pGymSpeedRate;
+    if (animator) TellAnimatorGymRate(pGymSpeedRate);
+  }
+  void SetOutGymSpeedRate(float pOutGymSpeedRate) {  // walking in the line and out; also "WalkSpeedRate"
+    baseOutGymSpeedRate = pOutGymSpeedRate;
+    if (animator) TellAnimatorOutRate(pOutGymSpeedRate);
+  }
   // Only while training: shows or removes the work-hard effect above its slot.
   void ShowWorkHardEffect();
   void HideWorkHardEffect();
@@ -89,6 +95,18 @@ class CustomerController : public engine::Component {
   engine::Vec3 headingAt_{0.0f};
   int32_t headingFor_ = -1;
   int32_t lateSteps_ = 0;  // fine steps added to the next coarse frame (GymSceneManager::lateFineSteps)
+  // The facing's goal: the heading it was worked out for and its rotation; settled once the turn
+  // has closed on it, while the local rotation is still the one the turn left.
+  engine::Vec3 faceHeading_{0.0f};
+  engine::Quat faceTarget_{1.0f, 0.0f, 0.0f, 0.0f};
+  engine::Quat faceSettledLocal_{1.0f, 0.0f, 0.0f, 0.0f};
+  bool faceKnown_ = false;
+  bool faceSettled_ = false;
+  // The rates last given to the animator (valid once their bit in animatorRatesSet_ is set).
+  static constexpr uint8_t kGymRateSet = 1, kOutRateSet = 2;
+  uint8_t animatorRatesSet_ = 0;
+  float animatorGymRate_ = 0.0f;
+  float animatorOutRate_ = 0.0f;
 
   void StartTrain();
   void TrainComplete();
@@ -116,6 +134,9 @@ class CustomerController : public engine::Component {
   void TellHeadAtDoor(int32_t pStepsLeft);  // the manager's news: the head reached the door
   void KeepHeading();  // the heading still holds where the customer now stands
   void CheckWaypoint();
+  void TellAnimatorGymRate(float pGymSpeedRate);  // when it differs from what the animator has
+  void TellAnimatorOutRate(float pOutGymSpeedRate);
+  void TurnToward(engine::Vec3 pDirection, float dt);  // part of the way toward facing pDirection
   int32_t RandomIndex(int32_t min, int32_t maxExclusive);
 };
 

@@ -128,11 +128,14 @@ bool GymSceneManager::WaitingLineShouldMoveOn() {
 }
 
 void GymSceneManager::UpdateWaitingLine() {
+  // Every frame for the whole line; most of it already walks or stands as asked.
   if (WaitingLineShouldMoveOn()) {
-    for (CustomerController* c : queueCustomerList) c->WalkInWaitingLine();
+    for (CustomerController* c : queueCustomerList)
+      if (c->currentCustomerStatus != CustomerStatus::WaitInLineWalk) c->WalkInWaitingLine();
     return;
   }
-  for (CustomerController* c : queueCustomerList) c->StandInWaitingLine();
+  for (CustomerController* c : queueCustomerList)
+    if (c->currentCustomerStatus != CustomerStatus::WaitInLineStand) c->StandInWaitingLine();
   // Those behind the first gap wider than a body close it; walkers never come nearer than one
   // body size to the one ahead, so the line closes up and then stands.
   for (size_t i = 0; i + 1 < queueCustomerList.size(); ++i) {
@@ -179,8 +182,11 @@ std::vector<Vec3> GymSceneManager::GetEnterGymPath(Vec3 pStartPosition) {
 std::vector<Vec3> GymSceneManager::GetPathToEquipment(int32_t pEquipment) {
   const size_t part = static_cast<size_t>(CurrentPartIndex);
   const size_t slot = static_cast<size_t>(pEquipment);
-  std::vector<Vec3> route{enterGymPosition};
-  for (int32_t point : ConstDefine::PathMapToEquipment[part][slot])
+  const auto& points = ConstDefine::PathMapToEquipment[part][slot];
+  std::vector<Vec3> route;
+  route.reserve(points.size() + 2);  // one allocation: a full gym routes a customer every few tenths of a second
+  route.push_back(enterGymPosition);
+  for (int32_t point : points)
     route.push_back(pathPositionList[part][static_cast<size_t>(point)]);
   route.push_back(equipmentPositionList[part][slot]);
   return route;
@@ -189,8 +195,11 @@ std::vector<Vec3> GymSceneManager::GetPathToEquipment(int32_t pEquipment) {
 std::vector<Vec3> GymSceneManager::GetPathToExit(int32_t pEquipment) {
   const size_t part = static_cast<size_t>(CurrentPartIndex);
   const size_t slot = static_cast<size_t>(pEquipment);
-  std::vector<Vec3> route{equipmentPositionList[part][slot]};
-  for (int32_t point : ConstDefine::PathMapToExit[part][slot])
+  const auto& points = ConstDefine::PathMapToExit[part][slot];
+  std::vector<Vec3> route;
+  route.reserve(points.size() + 5);
+  route.push_back(equipmentPositionList[part][slot]);
+  for (int32_t point : points)
     route.push_back(pathPositionList[part][static_cast<size_t>(point)]);
   route.insert(route.end(), {exitGymPosition, exitGymPosition1, exitGymPosition2, exitGymPosition3});
   return route;

@@ -13,17 +13,23 @@ const GymCameraFraming::Frame* GymCameraFraming::FrameFor(int partIndex) const {
 }
 
 void GymCameraFraming::Update() {
+  // Nobody will ever see through the camera: what it frames changes nothing else.
+  if (scene().viewerFree()) {
+    UpdatesDone();
+    return;
+  }
   const GymSceneManager* gym = GymSceneManager::Instance();
   engine::Camera* camera = gameObject()->GetComponent<engine::Camera>();
   const Frame* target = gym && camera ? FrameFor(gym->CurrentPartIndex) : nullptr;
   if (!target) return;
-  // Exponential approach: frame-rate independent, and it settles within a second or so.
-  const float step = placed_ ? 1.0f - std::exp(-scene().time().deltaTime / kGlideSeconds) : 1.0f;
+  const bool wasPlaced = placed_;
   placed_ = true;
   const engine::Vec3 from = gameObject()->position();
   engine::Vec3 to = target->position;
   float size = target->orthographicSize;
-  if (placed_ && from == to && camera->orthographicSize == size) return;  // settled
+  if (from == to && camera->orthographicSize == size) return;  // settled: most frames
+  // Exponential approach: frame-rate independent, and it settles within a second or so.
+  const float step = wasPlaced ? 1.0f - std::exp(-scene().time().deltaTime / kGlideSeconds) : 1.0f;
   if (glm::distance(from, to) > 1e-3f || std::abs(camera->orthographicSize - size) > 1e-4f) {
     to = from + (to - from) * step;
     size = camera->orthographicSize + (size - camera->orthographicSize) * step;

@@ -4,7 +4,8 @@
 // side buttons. The first frame of a scene takes its stage's frame at once; a later change of
 // stage glides there, so the new part is seen growing into the picture. The camera's rotation
 // is left alone. Everything that turns screen points into world points (the tap ray, the gain
-// texts over customers) asks the camera, so it follows without knowing of this.
+// texts over customers) asks the camera, so it follows without knowing of this. In a scene that
+// nobody watches it stops at once.
 #include <vector>
 
 #include "engine/math.h"

@@ -218,6 +218,35 @@ TEST_F(AnimatorTest, ParametersByIdentifierMatchTheirNames) {
   EXPECT_EQ(recorder.records().size(), 1u);
 }
 
+// Animators of one controller share what its names mean, never their values or states; one
+// that outlives a changed controller answers from the new one.
+TEST_F(AnimatorTest, AnimatorsOfOneControllerKeepTheirOwnValuesAndStates) {
+  auto shared = CustomerController();
+  animator->SetController(shared);
+  Animator* other = scene.CreateObject("Customer4")->AddComponent<Animator>();
+  other->SetController(shared);
+  animator->SetFloat(Animator::StringToHash("SpeedRate"), 3.0f);
+  animator->SetInteger("TrainIndex", 3);
+  animator->SetTrigger("StartTrain");
+  animator->Step(0.5f);
+  other->Step(0.5f);
+  EXPECT_EQ(animator->currentState(), "Train3");
+  EXPECT_EQ(other->currentState(), "Idle");
+  EXPECT_EQ(other->GetFloat("SpeedRate"), 1.0f);
+  EXPECT_FALSE(other->GetTrigger("StartTrain"));
+  EXPECT_NEAR(animator->normalizedTime(), 0.5f * 3.0f / 2.0f, 1e-6f);
+  EXPECT_NEAR(other->normalizedTime(), 0.5f, 1e-6f);
+
+  auto changed = std::make_shared<AnimatorController>(*shared);
+  changed->parameters.push_back({"Extra", AnimatorParameterType::Float, 7});
+  changed->states.front().name = "Rest";
+  shared.reset();
+  other->SetController(changed);
+  EXPECT_EQ(other->currentState(), "Rest");
+  EXPECT_EQ(other->GetFloat("Extra"), 7.0f);
+  EXPECT_EQ(animator->GetFloat("Extra"), 0.0f);  // the first still plays the old controller
+}
+
 TEST(AnimatorWithoutControllerTest, IgnoresEverythingWithoutCrashing) {
   Scene scene;
   Animator* animator = scene.CreateObject("Plain")->AddComponent<Animator>();

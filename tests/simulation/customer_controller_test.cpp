@@ -113,6 +113,20 @@ TEST_F(CustomerControllerTest, TheFacingTurnsTowardTheMovementByFifteenTimesTheF
   EXPECT_NEAR(self->forward().x, 1.0f, 1e-3f);
 }
 
+TEST_F(CustomerControllerTest, AFacingThatHasClosedOnTheWalkStillFollowsATurnOfTheRouteOrOfTheBody) {
+  CustomerController* c = Loose({Vec3(0, 0, 0), Vec3(40, 0, 0), Vec3(40, 0, 10)}, CustomerStatus::RunToEquipment);
+  engine::GameObject* self = c->gameObject();
+  const float dt = 1.0f / 60.0f;
+  for (int i = 0; i < 120; ++i) c->Step(dt);  // well settled on +x
+  EXPECT_NEAR(self->forward().x, 1.0f, 1e-6f);
+  self->SetRotation(engine::QuatIdentity());  // turned by something else while walking the same way
+  for (int i = 0; i < 60; ++i) c->Step(dt);
+  EXPECT_NEAR(self->forward().x, 1.0f, 1e-5f);
+  for (int i = 0; i < 60 * 20 && c->currentPathTargetIndex == 1; ++i) c->Step(dt);
+  for (int i = 0; i < 60; ++i) c->Step(dt);  // the second leg heads for +z
+  EXPECT_NEAR(self->forward().z, 1.0f, 1e-5f);
+}
+
 TEST_F(CustomerControllerTest, LookRotationTurnsForwardOntoTheDirection) {
   for (Vec3 direction : {Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 0, -1), Vec3(0.6f, 0, 0.8f),
                          Vec3(0, -1, 0)}) {
