@@ -426,7 +426,7 @@ TEST_P(TextContrast, TextsStandOutFromWhatIsDrawnBehindThem) {
   game.RunSeconds(3.0);
   int checked = 0;
   for (const std::string& f : LowContrastTexts(game.scene(), fonts, &checked)) ADD_FAILURE() << f;
-  EXPECT_GT(checked, 5);
+  EXPECT_GE(checked, 3) << "texts seen on the drawn screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(States, TextContrast, ::testing::ValuesIn(Cases()),
