@@ -435,6 +435,53 @@ INSTANTIATE_TEST_SUITE_P(States, TextContrast, ::testing::ValuesIn(Cases()),
                                   (info.param.banner ? "WithBanner" : "");
                          });
 
+// The check itself: a text faded nearly into what it lies on, and one in the colour of its
+// background, are named, and nothing else on the screen is.
+TEST(TextContrastCheck, NamesATextThatFadesIntoItsBackground) {
+  static layout_check::Fonts fonts;
+  if (!fonts.ready()) GTEST_SKIP() << "no font to measure texts with";
+  if (!Painter::Get().error().empty()) GTEST_SKIP() << "no GL context: " << Painter::Get().error();
+  TestGame game(GameOptions{});
+  game.RunSeconds(3.0);
+  engine::Text* gold = game.gym().screen.GoldText;
+  engine::Text* cost = game.gym().screen.TicketGoldCostText;
+  gold->color.a = 0.15f;
+  cost->color = engine::Color(0.5f, 0.5f, 0.5f, 1.0f);
+  int checked = 0;
+  const std::vector<std::string> found = LowContrastTexts(game.scene(), fonts, &checked);
+  ASSERT_EQ(found.size(), 2u) << ::testing::PrintToString(found);
+  EXPECT_EQ(found[0].rfind("GoldText", 0), 0u) << found[0];
+  EXPECT_EQ(found[1].rfind("TicketGoldCostText", 0), 0u) << found[1];
+}
+
+// The roller-coaster's screen after a few upgrades.
+class CoasterTextContrast : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CoasterTextContrast, TextsStandOutFromWhatIsDrawnBehindThem) {
+  static layout_check::Fonts fonts;
+  if (!fonts.ready()) GTEST_SKIP() << "no font to measure texts with";
+  if ((GetParam() == "ja" || GetParam() == "zh-Hans") && !fonts.text().hasCjkFont())
+    GTEST_SKIP() << "no CJK font (fonts-noto-cjk) to place " << GetParam() << " texts with";
+  if (!Painter::Get().error().empty()) GTEST_SKIP() << "no GL context: " << Painter::Get().error();
+  engine::Settings settings;
+  std::string error;
+  ASSERT_TRUE(settings.Override("ui.language=" + GetParam(), &error)) << error;
+  CoasterOptions options;
+  options.contentDir = testing_support::ContentDir();
+  std::unique_ptr<CoasterSession> coaster = CoasterSession::Create(options, settings, &error);
+  ASSERT_NE(coaster, nullptr) << error;
+  for (int frame = 0; frame < 240; ++frame) {
+    if (frame % 30 == 10) coaster->PressControl("CarsButton");
+    coaster->Frame(1.0f / 60.0f);
+  }
+  int checked = 0;
+  for (const std::string& f : LowContrastTexts(coaster->scene(), fonts, &checked)) ADD_FAILURE() << f;
+  EXPECT_GE(checked, 3) << "texts seen on the drawn screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CoasterTextContrast, ::testing::ValuesIn(engine::ShippedLanguages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return NamePart(info.param); });
+
 // A text with Japanese or Chinese characters is measured in the CJK font, whose characters are
 // one em wide (the Latin font has none of them and would measure its boxes); a text without them
 // keeps the Latin font's measure in every language.
