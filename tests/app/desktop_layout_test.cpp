@@ -336,7 +336,8 @@ void CollectTexts(const engine::GameObject& object, float canvasScale, layout_ch
     if (extent.width > 0) {
       const float fit = desktop::FitInBox(extent, box);
       const engine::Vec2 scale = glm::abs(placement.scale);
-      const engine::Vec2 picture = engine::Vec2(static_cast<float>(extent.width), static_cast<float>(extent.height)) * fit;
+      const engine::Vec2 picture =
+          engine::Vec2(static_cast<float>(extent.width), static_cast<float>(extent.height)) * fit;
       const float outline = static_cast<float>(extent.outline) * fit;
       const engine::Vec2 lower = placement.CanvasRect().min() * canvasScale +
                                  desktop::PictureOffsetInBox(request.alignment, box, picture, outline) * scale +
@@ -402,8 +403,8 @@ std::vector<std::string> LowContrastTexts(engine::Scene& scene, layout_check::Fo
     const double floor = t.pixels >= kLargeTextPixels - 0.01f ? kLeastLargeContrast : kLeastContrast;
     if (ratio < floor) {
       char line[200];
-      std::snprintf(line, sizeof(line), ": contrast %.2f:1 (%s on %s, %.0f px), below %.1f:1", ratio, Hex(letters).c_str(),
-                    Hex(back).c_str(), t.pixels, floor);
+      std::snprintf(line, sizeof(line), ": contrast %.2f:1 (%s on %s, %.0f px), below %.1f:1", ratio,
+                    Hex(letters).c_str(), Hex(back).c_str(), t.pixels, floor);
       out.push_back(t.name + line);
     }
   }
