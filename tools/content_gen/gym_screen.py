@@ -149,7 +149,7 @@ def shop_panel():
     tabs = []
     for i, (name, term) in enumerate((("Manager", "ManagerTab"), ("Customer", "CustomerTab"), ("Club", "ClubTab"))):
         tabs.append(button(name + "TabButton", rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(-310 + i * 310, -150), size=(290, 100)),
-                           "tab_unselect", rgb(0.30, 0.42, 0.62), children=[
+                           "tab_unselect", rgb(0.15, 0.22, 0.36), children=[
                                label(name + "TabText", rect(stretch=True), term=term, size=40, bold=True, color=C["white"])]))
     area = dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -270), size=(920, 1010))
 
@@ -231,7 +231,7 @@ def level_up_panel():
     return panel("LevelUpPanel", (900, 1060), "LevelUpTitle", [
         glow("LevelUpGlow", 560, y=110),
         icon("LevelUpRewardIcon", "chest_gold", rect(pos=(0, 110), size=(260, 260)), C["white"]),
-        label("LevelUpGoldText", rect(pos=(0, -80), size=(800, 90)), text="+0", size=80, bold=True, color=rgb(0.95, 0.60, 0.05)),
+        label("LevelUpGoldText", rect(pos=(0, -80), size=(800, 90)), text="+0", size=80, bold=True, color=rgb(0.76, 0.45, 0.0)),
         button("LevelUpADButton", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 200), size=(460, 140)), "button_green", C["green"],
                children=[
                    ui("LevelUpIncludeADObject", rect(stretch=True), children=[
@@ -275,7 +275,7 @@ def offline_panel():
               text="", size=40, color=C["ink"]),
         glow("OffLineRewardGlow", 520, y=110),
         icon("OffLineRewardIcon", "coins_pile", rect(pos=(0, 110), size=(240, 240)), C["white"]),
-        label("OffLineRewardText", rect(pos=(0, -80), size=(800, 90)), text="+0", size=80, bold=True, color=rgb(0.95, 0.60, 0.05)),
+        label("OffLineRewardText", rect(pos=(0, -80), size=(800, 90)), text="+0", size=80, bold=True, color=rgb(0.76, 0.45, 0.0)),
         button("OffLineMulti3Button", rect(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 200), size=(460, 140)), "button_green", C["green"],
                children=[icon("OffLineADIcon", "icon_ad", rect(anchor=(0, 0.5), pos=(70, 0), size=(80, 80)), C["white"]),
                          # "x3" and the tripled amount, written by the game.
