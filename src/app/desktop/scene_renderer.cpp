@@ -81,39 +81,36 @@ void PackColor(Color c, uint8_t out[4]) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255.0f));
 }
 
-void MakeBatch(GLuint* vao, GLuint* vertices, GLuint* indices) {
-  glGenVertexArrays(1, vao);
-  glBindVertexArray(*vao);
-  glGenBuffers(1, vertices);
-  glBindBuffer(GL_ARRAY_BUFFER, *vertices);
-  glGenBuffers(1, indices);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *indices);
-}
-
 void Attribute(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, size_t offset) {
   glEnableVertexAttribArray(index);
   glVertexAttribPointer(index, size, type, normalized, stride, reinterpret_cast<void*>(offset));
 }
 
+void ShapeAttributes() {
+  using V = SceneRenderer::ShapeVertex;
+  Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), offsetof(V, position));
+  Attribute(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), offsetof(V, normal));
+  Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), offsetof(V, color));
+}
+
+void QuadAttributes() {
+  using V = SceneRenderer::QuadVertex;
+  Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), offsetof(V, position));
+  Attribute(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), offsetof(V, corner));
+  Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), offsetof(V, color));
+}
+
 template <class Vertex>
-void Upload(GLuint vertexBuffer, GLuint indexBuffer, const std::vector<Vertex>& vertices,
+void Upload(StreamBuffer& vertexBuffer, StreamBuffer& indexBuffer, const std::vector<Vertex>& vertices,
             const std::vector<uint32_t>& indices) {
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-               GL_STREAM_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-               GL_STREAM_DRAW);
+  vertexBuffer.Upload(vertices.data(), vertices.size() * sizeof(Vertex));
+  indexBuffer.Upload(indices.data(), indices.size() * sizeof(uint32_t));
 }
 
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (Batch* b : {&shapes_, &quads_}) {
-    glDeleteBuffers(1, &b->vertices);
-    glDeleteBuffers(1, &b->indices);
-    glDeleteVertexArrays(1, &b->vao);
-  }
+  for (Batch* b : {&opaque_, &transparent_, &shadows_, &particles_}) glDeleteVertexArrays(1, &b->vao);
   glDeleteVertexArrays(1, &overlayVao_);
 }
 
@@ -128,14 +125,17 @@ bool SceneRenderer::Init(std::string* error) {
     flatFaces_[i] = HasFlatFaces(meshes_[i]);
   }
 
-  MakeBatch(&shapes_.vao, &shapes_.vertices, &shapes_.indices);
-  Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offsetof(ShapeVertex, position));
-  Attribute(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offsetof(ShapeVertex, normal));
-  Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ShapeVertex), offsetof(ShapeVertex, color));
-  MakeBatch(&quads_.vao, &quads_.vertices, &quads_.indices);
-  Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), offsetof(QuadVertex, position));
-  Attribute(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), offsetof(QuadVertex, corner));
-  Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), offsetof(QuadVertex, color));
+  auto makeBatch = [](Batch& batch, void (*attributes)()) {
+    glGenVertexArrays(1, &batch.vao);
+    glBindVertexArray(batch.vao);
+    batch.vertices.Create(GL_ARRAY_BUFFER);
+    batch.indices.Create(GL_ELEMENT_ARRAY_BUFFER);
+    attributes();
+  };
+  makeBatch(opaque_, ShapeAttributes);
+  makeBatch(transparent_, ShapeAttributes);
+  makeBatch(shadows_, QuadAttributes);
+  makeBatch(particles_, QuadAttributes);
   glGenVertexArrays(1, &overlayVao_);
   glBindVertexArray(0);
   return true;
@@ -190,10 +190,10 @@ void SceneRenderer::AddQuad(Vec3 centre, Vec3 right, Vec3 up, float size, Color 
   for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) quadIndices_.push_back(base + k);
 }
 
-void SceneRenderer::DrawShapes(size_t flatIndices) {
+void SceneRenderer::DrawShapes(Batch& batch, size_t flatIndices) {
   if (shapeIndices_.empty()) return;
-  glBindVertexArray(shapes_.vao);
-  Upload(shapes_.vertices, shapes_.indices, shapeVertices_, shapeIndices_);
+  glBindVertexArray(batch.vao);
+  Upload(batch.vertices, batch.indices, shapeVertices_, shapeIndices_);
   if (flatIndices > 0) {
     flatProgram_.Use();
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices), GL_UNSIGNED_INT, nullptr);
@@ -205,10 +205,10 @@ void SceneRenderer::DrawShapes(size_t flatIndices) {
   }
 }
 
-void SceneRenderer::DrawQuads() {
+void SceneRenderer::DrawQuads(Batch& batch) {
   if (quadIndices_.empty()) return;
-  glBindVertexArray(quads_.vao);
-  Upload(quads_.vertices, quads_.indices, quadVertices_, quadIndices_);
+  glBindVertexArray(batch.vao);
+  Upload(batch.vertices, batch.indices, quadVertices_, quadIndices_);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadIndices_.size()), GL_UNSIGNED_INT, nullptr);
 }
 
@@ -241,7 +241,7 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
         for (const MeshInstance& instance : list.opaque[i]) AddShape(static_cast<UnitMesh>(i), instance);
     if (flat) flatIndices = shapeIndices_.size();
   }
-  DrawShapes(flatIndices);
+  DrawShapes(opaque_, flatIndices);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -255,19 +255,21 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
   quadIndices_.clear();
   for (const ShadowInstance& s : list.shadows)
     AddQuad(s.position, Vec3(1, 0, 0), Vec3(0, 0, 1), 2.0f * s.radius, Color(0.0f, 0.0f, 0.0f, 0.28f));
-  DrawQuads();
+  DrawQuads(shadows_);
 
   if (!list.transparent.empty()) {
     order_.clear();
     for (const auto& t : list.transparent) order_.push_back(&t);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [](const TransparentInstance* a, const TransparentInstance* b) { return a->depth > b->depth; });
+    // Ties keep the scene's order (the instances lie in it in the list); std::sort needs no scratch.
+    std::sort(order_.begin(), order_.end(), [](const TransparentInstance* a, const TransparentInstance* b) {
+      return a->depth != b->depth ? a->depth > b->depth : a < b;
+    });
     shapeProgram_.Use();
     glEnable(GL_CULL_FACE);
     shapeVertices_.clear();
     shapeIndices_.clear();
     for (const TransparentInstance* t : order_) AddShape(t->mesh, t->instance);
-    DrawShapes(0);
+    DrawShapes(transparent_, 0);
     glDisable(GL_CULL_FACE);
   }
 
@@ -275,7 +277,7 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
   quadVertices_.clear();
   quadIndices_.clear();
   for (const ParticleInstance& p : list.particles) AddQuad(p.position, camera.right, camera.up, p.size, p.color);
-  DrawQuads();
+  DrawQuads(particles_);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
 
