@@ -26,6 +26,7 @@ constexpr float kSpinTurnsPerSecond = 1.0f;
 constexpr float kLowDetailPixels = 18.0f;  // rounder than this many pixels across: the full mesh
 constexpr float kTinyPixels = 7.0f;        // spheres smaller than this: the coarsest mesh
 constexpr float kNoCapsPixels = 8.0f;      // capsules thinner than this are drawn as plain cylinders
+constexpr float kCoarsePixels = 4.0f;      // round shapes thinner than this: a prism or a double pyramid
 constexpr float kSmallestPixels = 0.8f;    // shapes smaller than this cover no pixel worth drawing
 
 UnitMesh MeshOf(VisualShape shape) {
@@ -88,6 +89,7 @@ struct SceneCollector::Walk {
   float time;                    // seconds of game time
   const ModelPose* pose = nullptr;  // of the nearest model above with an Animator; owned by its Visit
   bool insideBody = false;          // below a posed "body" part: it already carries its children
+  uint64_t shapeKey = 0;            // of the next shape of the visual being added
 };
 
 void SceneCollector::Collect(engine::Scene& scene, const CollectView& view, DrawList* out) {
@@ -102,7 +104,11 @@ void SceneCollector::Collect(engine::Scene& scene, const CollectView& view, Draw
 }
 
 void SceneCollector::AddVisual(Walk& walk, const engine::Visual& visual, const Mat4& world) {
+  // A visual's shapes are numbered in the order it adds them, visible or not, so a shape keeps
+  // its key when another of the same object comes into view or leaves it.
+  walk.shapeKey = visual.gameObject()->id() << 6;
   auto add = [&](UnitMesh mesh, const Mat4& model, Color color) {
+    const uint64_t key = walk.shapeKey++;
     if (color.a <= 0.0f) return;
     const Vec3 centre(model[3]);
     float extent = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
@@ -113,11 +119,15 @@ void SceneCollector::AddVisual(Walk& walk, const engine::Visual& visual, const M
       mesh = mesh == UnitMesh::Cylinder ? UnitMesh::CylinderLow
              : pixels < kTinyPixels     ? UnitMesh::SphereTiny
                                         : UnitMesh::SphereLow;
+    if (walk.view.coarseShapes && pixels < kCoarsePixels) {
+      if (mesh == UnitMesh::CylinderLow) mesh = UnitMesh::CylinderCoarse;
+      if (mesh == UnitMesh::SphereTiny) mesh = UnitMesh::SphereCoarse;
+    }
     if (color.a < 1.0f) {
       float depth = glm::dot(centre - walk.view.cameraPosition, walk.view.cameraForward);
-      walk.out->transparent.push_back({mesh, {model, color}, depth});
+      walk.out->transparent.push_back({mesh, {model, color, key, walk.pose != nullptr}, depth});
     } else {
-      walk.out->opaque[static_cast<size_t>(mesh)].push_back({model, color});
+      walk.out->opaque[static_cast<size_t>(mesh)].push_back({model, color, key, walk.pose != nullptr});
     }
   };
   auto addShape = [&](VisualShape shape, Vec3 size, Vec3 offset, Color color) {
@@ -127,8 +137,10 @@ void SceneCollector::AddVisual(Walk& walk, const engine::Visual& visual, const M
       float body = std::max(size.y - cap, 0.0f);
       Mat4 placed = glm::translate(world, offset);
       float thickness = cap * std::max(glm::length(Vec3(placed[0])), glm::length(Vec3(placed[2])));
-      if (walk.view.PixelsAcross(Vec3(placed[3]), thickness) < kNoCapsPixels) {
-        add(UnitMesh::CylinderLow, glm::scale(placed, size), color);
+      const float thicknessPixels = walk.view.PixelsAcross(Vec3(placed[3]), thickness);
+      if (thicknessPixels < kNoCapsPixels) {
+        const bool coarse = walk.view.coarseShapes && thicknessPixels < kCoarsePixels;
+        add(coarse ? UnitMesh::CylinderCoarse : UnitMesh::CylinderLow, glm::scale(placed, size), color);
         return;
       }
       Vec3 capSize(size.x, cap, size.z);

@@ -22,6 +22,8 @@ namespace desktop {
 struct MeshInstance {
   engine::Mat4 model;    // unit mesh → world
   engine::Color color;
+  uint64_t key = 0;       // the same for this shape next frame: its object and its place on it
+  bool animated = false;  // posed by an animator (it moves every frame)
 };
 
 struct TransparentInstance {
@@ -62,6 +64,7 @@ struct CollectView {
   float pixelsPerUnit = 1.0f;  // orthographic: pixels per world unit
   float focalPixels = 1.0f;    // perspective: pixels per world unit at distance 1
   float nearPlane = 0.3f;      // world units
+  bool coarseShapes = true;    // round shapes a few pixels across as prisms and double pyramids
 
   float PixelsAcross(engine::Vec3 centre, float worldSize) const;
   // False when a sphere around the centre lies wholly outside the picture.

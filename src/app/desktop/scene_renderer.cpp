@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -110,7 +111,7 @@ void Upload(StreamBuffer& vertexBuffer, StreamBuffer& indexBuffer, const std::ve
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (Batch* b : {&opaque_, &transparent_, &shadows_, &particles_}) glDeleteVertexArrays(1, &b->vao);
+  for (Batch* b : {&opaque_, &stillBatch_, &transparent_, &shadows_, &particles_}) glDeleteVertexArrays(1, &b->vao);
   glDeleteVertexArrays(1, &overlayVao_);
 }
 
@@ -120,10 +121,14 @@ bool SceneRenderer::Init(std::string* error) {
   if (!flatProgram_.Build("scene flat shapes", flat + kShapeVertex, flat + kShapeFragment, error)) return false;
   if (!quadProgram_.Build("scene quads", kQuadVertex, kQuadFragment, error)) return false;
   if (!overlayProgram_.Build("scene overlay", kOverlayVertex, kOverlayFragment, error)) return false;
+  size_t largest = 0;
   for (size_t i = 0; i < meshes_.size(); ++i) {
     meshes_[i] = MakeUnitMesh(static_cast<UnitMesh>(i));
     flatFaces_[i] = HasFlatFaces(meshes_[i]);
+    largest = std::max(largest, meshes_[i].vertices.size());
   }
+  placed_.resize(largest);
+  slot_.resize(largest);
 
   auto makeBatch = [](Batch& batch, void (*attributes)()) {
     glGenVertexArrays(1, &batch.vao);
@@ -133,6 +138,7 @@ bool SceneRenderer::Init(std::string* error) {
     attributes();
   };
   makeBatch(opaque_, ShapeAttributes);
+  makeBatch(stillBatch_, ShapeAttributes);
   makeBatch(transparent_, ShapeAttributes);
   makeBatch(shadows_, QuadAttributes);
   makeBatch(particles_, QuadAttributes);
@@ -151,27 +157,37 @@ void SceneRenderer::AddShape(UnitMesh mesh, const MeshInstance& instance) {
                             1.0f / std::max(glm::dot(linear[2], linear[2]), 1e-12f));
   uint8_t color[4];
   PackColor(instance.color, color);
-  const auto base = static_cast<uint32_t>(shapeVertices_.size());
-  for (const MeshVertex& v : data.vertices) {
-    ShapeVertex out;
-    out.position = Vec3(m * engine::Vec4(v.position, 1.0f));
-    out.normal = linear * (v.normal * inverseSquares);
-    std::copy(color, color + 4, out.color);
-    shapeVertices_.push_back(out);
+  const size_t count = data.vertices.size();
+  for (size_t i = 0; i < count; ++i) {
+    placed_[i] = Vec3(m * engine::Vec4(data.vertices[i].position, 1.0f));
+    slot_[i] = kNoSlot;
   }
   // A mirroring transform turns the winding over; turn it back so the outside stays in front.
-  // Triangles facing away are left out here: the software renderer would otherwise set each up
-  // only to cull it.
+  // Triangles facing away are left out here, and so are the corners only they use: the software
+  // renderer would otherwise shade those corners and set each such triangle up only to cull it.
   const bool mirrored = glm::determinant(linear) < 0.0f;
+  auto emit = [&](uint16_t corner) {
+    if (slot_[corner] == kNoSlot) {
+      slot_[corner] = static_cast<uint32_t>(shapeVertices_.size());
+      ShapeVertex out;
+      out.position = placed_[corner];
+      out.normal = linear * (data.vertices[corner].normal * inverseSquares);
+      std::copy(color, color + 4, out.color);
+      shapeVertices_.push_back(out);
+    }
+    shapeIndices_.push_back(slot_[corner]);
+  };
   for (size_t i = 0; i + 2 < data.indices.size(); i += 3) {
-    const uint32_t a = base + data.indices[i];
-    const uint32_t b = base + data.indices[mirrored ? i + 2 : i + 1];
-    const uint32_t c = base + data.indices[mirrored ? i + 1 : i + 2];
-    const Vec3& pa = shapeVertices_[a].position;
-    const Vec3 outward = glm::cross(shapeVertices_[b].position - pa, shapeVertices_[c].position - pa);
+    const uint16_t a = data.indices[i];
+    const uint16_t b = data.indices[mirrored ? i + 2 : i + 1];
+    const uint16_t c = data.indices[mirrored ? i + 1 : i + 2];
+    const Vec3& pa = placed_[a];
+    const Vec3 outward = glm::cross(placed_[b] - pa, placed_[c] - pa);
     const Vec3 toEye = view_.orthographic ? -view_.forward : view_.position - pa;
     if (glm::dot(outward, toEye) <= 0.0f) continue;
-    shapeIndices_.insert(shapeIndices_.end(), {a, b, c});
+    emit(a);
+    emit(b);
+    emit(c);
   }
 }
 
@@ -212,6 +228,81 @@ void SceneRenderer::DrawQuads(Batch& batch) {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadIndices_.size()), GL_UNSIGNED_INT, nullptr);
 }
 
+uint64_t SceneRenderer::Fingerprint(UnitMesh mesh, const MeshInstance& instance) {
+  uint64_t h = 0xcbf29ce484222325ull ^ static_cast<uint64_t>(mesh);
+  auto add = [&h](const float* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      uint32_t word;
+      std::memcpy(&word, &values[i], sizeof(word));
+      h = (h ^ word) * 0x100000001b3ull;
+      h ^= h >> 29;
+    }
+  };
+  add(glm::value_ptr(instance.model), 16);
+  add(glm::value_ptr(instance.color), 4);
+  return h;
+}
+
+void SceneRenderer::AddOpaque(const DrawList& list, Keeping which) {
+  // The flat-faced meshes first, so each kind is one draw; the shapes are numbered in this order
+  // for StillShapes.
+  shapeVertices_.clear();
+  shapeIndices_.clear();
+  flatIndices_ = 0;
+  size_t shape = 0;
+  for (bool flat : {true, false}) {
+    for (size_t i = 0; i < list.opaque.size(); ++i)
+      if (flatFaces_[i] == flat)
+        for (const MeshInstance& instance : list.opaque[i]) {
+          const bool kept = which != Keeping::All && still_.Kept(shape);
+          if (which == Keeping::All || kept == (which == Keeping::Still)) AddShape(static_cast<UnitMesh>(i), instance);
+          ++shape;
+        }
+    if (flat) flatIndices_ = shapeIndices_.size();
+  }
+}
+
+bool SceneRenderer::LayStillShapes(const DrawList& list, const CameraView& camera) {
+  if (!keepStill_ || pictureFailed_) return false;
+  GLint target = 0, viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  bool lost = false;
+  if (!picture_.Fit(static_cast<GLuint>(target), viewport[2], viewport[3], &lost)) return false;
+  if (lost) still_.Forget();
+
+  uint64_t view = 0xcbf29ce484222325ull;
+  for (const engine::Mat4* m : {&camera.view, &camera.projection})
+    for (int i = 0; i < 16; ++i) {
+      uint32_t word;
+      std::memcpy(&word, glm::value_ptr(*m) + i, sizeof(word));
+      view = (view ^ word) * 0x100000001b3ull;
+    }
+  view = (view ^ static_cast<uint64_t>(target)) * 0x100000001b3ull;
+  still_.Begin(view);
+  for (bool flat : {true, false})
+    for (size_t i = 0; i < list.opaque.size(); ++i)
+      if (flatFaces_[i] == flat)
+        for (const MeshInstance& instance : list.opaque[i])
+          still_.Add({instance.key, Fingerprint(static_cast<UnitMesh>(i), instance), instance.animated});
+  const bool redraw = still_.Finish();
+  if (redraw) {
+    picture_.BeginRedraw(background_.r, background_.g, background_.b);
+    AddOpaque(list, Keeping::Still);
+    keptShapes_ = shapeIndices_.size();
+    DrawShapes(stillBatch_, flatIndices_);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  }
+  // Nothing kept yet: the cleared target is the picture already.
+  if (keptShapes_ == 0) return false;
+  if (!picture_.LayOver(static_cast<GLuint>(target))) {
+    pictureFailed_ = true;  // this driver will not copy it: draw everything every frame
+    return false;
+  }
+  return true;
+}
+
 void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
   view_ = camera;
   const engine::Mat4 viewProjection = camera.projection * camera.view;
@@ -231,17 +322,9 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
     glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(program->Uniform("uToSun"), 1, glm::value_ptr(toSun));
   }
-  // The flat-faced meshes first, so each kind is one draw.
-  shapeVertices_.clear();
-  shapeIndices_.clear();
-  size_t flatIndices = 0;
-  for (bool flat : {true, false}) {
-    for (size_t i = 0; i < list.opaque.size(); ++i)
-      if (flatFaces_[i] == flat)
-        for (const MeshInstance& instance : list.opaque[i]) AddShape(static_cast<UnitMesh>(i), instance);
-    if (flat) flatIndices = shapeIndices_.size();
-  }
-  DrawShapes(opaque_, flatIndices);
+  const bool fromPicture = LayStillShapes(list, camera);
+  AddOpaque(list, fromPicture ? Keeping::Moving : Keeping::All);
+  DrawShapes(opaque_, flatIndices_);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
