@@ -17,9 +17,6 @@ const engine::Color kClearColor{0.47f, 0.66f, 0.42f, 1.0f};
 bool FrameRenderer::Init(const std::string& contentRoot, std::string* error) {
   const char* fullShapes = std::getenv("GYM_FULL_SHAPES");
   if (fullShapes && std::string(fullShapes) == "1") coarseShapes_ = false;
-  const char* keepStill = std::getenv("GYM_KEEP_STILL");
-  if (keepStill && std::string(keepStill) == "0") scene_.SetKeepStillShapes(false);
-  scene_.SetBackground(kClearColor);
   return scene_.Init(error) && ui_.Init(contentRoot, error);
 }
 

@@ -26,10 +26,6 @@ class FrameRenderer {
   // false draws them round, as a reference to compare pictures with. The environment's
   // GYM_FULL_SHAPES=1 sets it false at Init.
   void SetCoarseShapes(bool coarse) { coarseShapes_ = coarse; }
-  // The world's shapes that stand still kept as a picture (the default), or every shape drawn
-  // every frame; the environment's GYM_KEEP_STILL=0 sets it false at Init.
-  void SetKeepStillShapes(bool keep) { scene_.SetKeepStillShapes(keep); }
-  size_t keptShapes() const { return scene_.keptShapes(); }  // indices in the picture of still shapes
   size_t lastInstanceCount() const { return drawList_.InstanceCount(); }
 
  private:

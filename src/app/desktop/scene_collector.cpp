@@ -89,7 +89,6 @@ struct SceneCollector::Walk {
   float time;                    // seconds of game time
   const ModelPose* pose = nullptr;  // of the nearest model above with an Animator; owned by its Visit
   bool insideBody = false;          // below a posed "body" part: it already carries its children
-  uint64_t shapeKey = 0;            // of the next shape of the visual being added
 };
 
 void SceneCollector::Collect(engine::Scene& scene, const CollectView& view, DrawList* out) {
@@ -104,11 +103,7 @@ void SceneCollector::Collect(engine::Scene& scene, const CollectView& view, Draw
 }
 
 void SceneCollector::AddVisual(Walk& walk, const engine::Visual& visual, const Mat4& world) {
-  // A visual's shapes are numbered in the order it adds them, visible or not, so a shape keeps
-  // its key when another of the same object comes into view or leaves it.
-  walk.shapeKey = visual.gameObject()->id() << 6;
   auto add = [&](UnitMesh mesh, const Mat4& model, Color color) {
-    const uint64_t key = walk.shapeKey++;
     if (color.a <= 0.0f) return;
     const Vec3 centre(model[3]);
     float extent = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
@@ -125,9 +120,9 @@ void SceneCollector::AddVisual(Walk& walk, const engine::Visual& visual, const M
     }
     if (color.a < 1.0f) {
       float depth = glm::dot(centre - walk.view.cameraPosition, walk.view.cameraForward);
-      walk.out->transparent.push_back({mesh, {model, color, key, walk.pose != nullptr}, depth});
+      walk.out->transparent.push_back({mesh, {model, color}, depth});
     } else {
-      walk.out->opaque[static_cast<size_t>(mesh)].push_back({model, color, key, walk.pose != nullptr});
+      walk.out->opaque[static_cast<size_t>(mesh)].push_back({model, color});
     }
   };
   auto addShape = [&](VisualShape shape, Vec3 size, Vec3 offset, Color color) {

@@ -22,8 +22,6 @@ namespace desktop {
 struct MeshInstance {
   engine::Mat4 model;    // unit mesh → world
   engine::Color color;
-  uint64_t key = 0;       // the same for this shape next frame: its object and its place on it
-  bool animated = false;  // posed by an animator (it moves every frame)
 };
 
 struct TransparentInstance {

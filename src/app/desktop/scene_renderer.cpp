@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -111,7 +110,7 @@ void Upload(StreamBuffer& vertexBuffer, StreamBuffer& indexBuffer, const std::ve
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (Batch* b : {&opaque_, &stillBatch_, &transparent_, &shadows_, &particles_}) glDeleteVertexArrays(1, &b->vao);
+  for (Batch* b : {&opaque_, &transparent_, &shadows_, &particles_}) glDeleteVertexArrays(1, &b->vao);
   glDeleteVertexArrays(1, &overlayVao_);
 }
 
@@ -138,7 +137,6 @@ bool SceneRenderer::Init(std::string* error) {
     attributes();
   };
   makeBatch(opaque_, ShapeAttributes);
-  makeBatch(stillBatch_, ShapeAttributes);
   makeBatch(transparent_, ShapeAttributes);
   makeBatch(shadows_, QuadAttributes);
   makeBatch(particles_, QuadAttributes);
@@ -228,79 +226,17 @@ void SceneRenderer::DrawQuads(Batch& batch) {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadIndices_.size()), GL_UNSIGNED_INT, nullptr);
 }
 
-uint64_t SceneRenderer::Fingerprint(UnitMesh mesh, const MeshInstance& instance) {
-  uint64_t h = 0xcbf29ce484222325ull ^ static_cast<uint64_t>(mesh);
-  auto add = [&h](const float* values, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      uint32_t word;
-      std::memcpy(&word, &values[i], sizeof(word));
-      h = (h ^ word) * 0x100000001b3ull;
-      h ^= h >> 29;
-    }
-  };
-  add(glm::value_ptr(instance.model), 16);
-  add(glm::value_ptr(instance.color), 4);
-  return h;
-}
-
-void SceneRenderer::AddOpaque(const DrawList& list, Keeping which) {
-  // The flat-faced meshes first, so each kind is one draw; the shapes are numbered in this order
-  // for StillShapes.
+void SceneRenderer::AddOpaque(const DrawList& list) {
+  // The flat-faced meshes first, so each kind is one draw.
   shapeVertices_.clear();
   shapeIndices_.clear();
   flatIndices_ = 0;
-  size_t shape = 0;
   for (bool flat : {true, false}) {
     for (size_t i = 0; i < list.opaque.size(); ++i)
       if (flatFaces_[i] == flat)
-        for (const MeshInstance& instance : list.opaque[i]) {
-          const bool kept = which != Keeping::All && still_.Kept(shape);
-          if (which == Keeping::All || kept == (which == Keeping::Still)) AddShape(static_cast<UnitMesh>(i), instance);
-          ++shape;
-        }
+        for (const MeshInstance& instance : list.opaque[i]) AddShape(static_cast<UnitMesh>(i), instance);
     if (flat) flatIndices_ = shapeIndices_.size();
   }
-}
-
-bool SceneRenderer::LayStillShapes(const DrawList& list, const CameraView& camera) {
-  if (!keepStill_ || pictureFailed_) return false;
-  GLint target = 0, viewport[4] = {0, 0, 0, 0};
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  bool lost = false;
-  if (!picture_.Fit(static_cast<GLuint>(target), viewport[2], viewport[3], &lost)) return false;
-  if (lost) still_.Forget();
-
-  uint64_t view = 0xcbf29ce484222325ull;
-  for (const engine::Mat4* m : {&camera.view, &camera.projection})
-    for (int i = 0; i < 16; ++i) {
-      uint32_t word;
-      std::memcpy(&word, glm::value_ptr(*m) + i, sizeof(word));
-      view = (view ^ word) * 0x100000001b3ull;
-    }
-  view = (view ^ static_cast<uint64_t>(target)) * 0x100000001b3ull;
-  still_.Begin(view);
-  for (bool flat : {true, false})
-    for (size_t i = 0; i < list.opaque.size(); ++i)
-      if (flatFaces_[i] == flat)
-        for (const MeshInstance& instance : list.opaque[i])
-          still_.Add({instance.key, Fingerprint(static_cast<UnitMesh>(i), instance), instance.animated});
-  const bool redraw = still_.Finish();
-  if (redraw) {
-    picture_.BeginRedraw(background_.r, background_.g, background_.b);
-    AddOpaque(list, Keeping::Still);
-    keptShapes_ = shapeIndices_.size();
-    DrawShapes(stillBatch_, flatIndices_);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  }
-  // Nothing kept yet: the cleared target is the picture already.
-  if (keptShapes_ == 0) return false;
-  if (!picture_.LayOver(static_cast<GLuint>(target))) {
-    pictureFailed_ = true;  // this driver will not copy it: draw everything every frame
-    return false;
-  }
-  return true;
 }
 
 void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
@@ -322,8 +258,7 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
     glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(program->Uniform("uToSun"), 1, glm::value_ptr(toSun));
   }
-  const bool fromPicture = LayStillShapes(list, camera);
-  AddOpaque(list, fromPicture ? Keeping::Moving : Keeping::All);
+  AddOpaque(list);
   DrawShapes(opaque_, flatIndices_);
 
   glEnable(GL_BLEND);

@@ -15,8 +15,6 @@
 #include "app/desktop/gl_program.h"
 #include "app/desktop/gl_stream_buffer.h"
 #include "app/desktop/scene_collector.h"
-#include "app/desktop/still_shapes.h"
-#include "app/desktop/world_picture.h"
 
 namespace desktop {
 
@@ -38,13 +36,8 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool Init(std::string* error);
-  // Draws into the bound framebuffer (cleared by the caller to `background`, which the picture of
-  // the shapes that stand still is cleared to as well).
+  // Draws into the bound framebuffer (depth buffer cleared by the caller).
   void Draw(const DrawList& list, const CameraView& camera);
-  void SetBackground(engine::Color background) { background_ = background; }
-  // False: every shape is drawn every frame, none kept in a picture (a reference to compare with).
-  void SetKeepStillShapes(bool keep) { keepStill_ = keep; }
-  size_t keptShapes() const { return keepStill_ ? keptShapes_ : 0; }  // indices the picture holds
 
   struct ShapeVertex {
     engine::Vec3 position;  // world
@@ -68,26 +61,15 @@ class SceneRenderer {
   void AddQuad(engine::Vec3 centre, engine::Vec3 right, engine::Vec3 up, float size, engine::Color color);
   // The first `flatIndices` of the indices are flat-faced meshes (flatProgram_), the rest smooth.
   void DrawShapes(Batch& batch, size_t flatIndices);
-  enum class Keeping { All, Still, Moving };
-  // Fills the shape scratch with the frame's opaque shapes (all, those the picture keeps, or the
-  // others), flat-faced ones first (the first flatIndices_ indices).
-  void AddOpaque(const DrawList& list, Keeping which);
-  // Brings the picture of the shapes that stand still up to date and copies it over the bound
-  // framebuffer; false when there is none to copy (then every shape is drawn).
-  bool LayStillShapes(const DrawList& list, const CameraView& camera);
-  static uint64_t Fingerprint(UnitMesh mesh, const MeshInstance& instance);
+  // Fills the shape scratch with the frame's opaque shapes, flat-faced ones first (the first
+  // flatIndices_ indices).
+  void AddOpaque(const DrawList& list);
   void DrawQuads(Batch& batch);
 
   GlProgram shapeProgram_, flatProgram_, quadProgram_, overlayProgram_;
   std::array<MeshData, static_cast<size_t>(UnitMesh::Count)> meshes_;
   std::array<bool, static_cast<size_t>(UnitMesh::Count)> flatFaces_{};  // HasFlatFaces of each mesh
-  Batch opaque_, stillBatch_, transparent_, shadows_, particles_;
-  StillShapes still_;
-  WorldPicture picture_;
-  engine::Color background_{0.0f, 0.0f, 0.0f, 1.0f};
-  bool keepStill_ = true;
-  bool pictureFailed_ = false;
-  size_t keptShapes_ = 0;   // indices drawn into the picture at its last redraw
+  Batch opaque_, transparent_, shadows_, particles_;
   size_t flatIndices_ = 0;  // of the shape scratch: the flat-faced meshes' indices come first
   GLuint overlayVao_ = 0;
   // Scratch, refilled every frame.
