@@ -17,7 +17,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
   fonts-dejavu-core fonts-noto-cjk
   xvfb xauth libgl1-mesa-dri mesa-utils
-  python3-matplotlib
+  python3-matplotlib python3-numpy python3-pil
 )
 
 missing=()

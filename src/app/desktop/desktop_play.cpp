@@ -5,7 +5,8 @@
 //
 // Minimising the window, hiding it, losing the focus or the app going to the background pause
 // the game (the pause notification, and no stepping); coming back resumes it, without counting
-// the time away as one long frame. Closing the window runs the quit handling.
+// the time away as one long frame. A paused window sleeps until the window system has news and
+// draws only when its picture was lost (WindowPacing). Closing the window runs the quit handling.
 //
 // The window plays the scene --scene opens; when that scene asks for another (the coaster's back
 // button asks for the gym), the switch happens between two frames and the held pointers are let go.
@@ -37,21 +38,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kPausedRedraw = 0.1;          // seconds between redraws of a paused, visible game
-constexpr size_t kOverlayFrames = 120;         // frames the frame-time overlay summarises
+constexpr size_t kOverlayFrames = 120;  // frames the frame-time overlay summarises
 
 // The check-in's development key: today's claim opens again. It has no other effect.
 void PressDevelopmentKey() {
   if (CheckIn* checkIn = CheckIn::Instance()) checkIn->OnDevelopmentKey();
 }
-
-struct WindowState {
-  bool running = true;
-  bool focused = true;      // a window manager may never say; assume so until told otherwise
-  bool minimized = false;
-  bool background = false;  // the platform sent the app to the background
-  bool paused() const { return minimized || !focused || background; }
-};
 
 class PlayLoop {
  public:
@@ -62,11 +54,11 @@ class PlayLoop {
     auto last = Clock::now();
     lastInput_ = last;
     bool wasPaused = false;
-    while (state_.running) {
+    while (running_) {
       auto frameStart = Clock::now();
       PumpEvents();
-      if (!state_.running) break;
-      bool paused = state_.paused();
+      if (!running_) break;
+      bool paused = windowPacing_.paused();
       if (paused != wasPaused) {
         scenes_.current().Pause(paused);
         if (paused) touches_.CancelAll();
@@ -74,8 +66,8 @@ class PlayLoop {
         last = Clock::now();  // the time away is not one long frame
       }
       if (paused) {
-        if (!state_.minimized) Draw();
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(kPausedRedraw * 1000));
+        if (windowPacing_.TakePausedRedraw()) Present();
+        SDL_WaitEvent(nullptr);  // the game stands still: nothing to do before the window system speaks
         continue;
       }
 
@@ -93,6 +85,7 @@ class PlayLoop {
       Draw();
       RecordFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
       window_.Swap();
+      windowPacing_.Presented();
 
       const double sinceInput = std::chrono::duration<double>(Clock::now() - lastInput_).count();
       const double frameCap = 1.0 / TargetFrameRate(pacing_, sinceInput);  // seconds, the shortest frame
@@ -135,6 +128,12 @@ class PlayLoop {
     renderer_.ui().EndFrame();
   }
 
+  void Present() {
+    Draw();
+    window_.Swap();
+    windowPacing_.Presented();
+  }
+
   void RecordFrameTime(double milliseconds) {
     frameTimes_.push_back(milliseconds);
     if (frameTimes_.size() > kOverlayFrames) frameTimes_.pop_front();
@@ -156,19 +155,21 @@ class PlayLoop {
     while (SDL_PollEvent(&e)) {
       if (IsPlayerInput(e.type)) lastInput_ = Clock::now();
       switch (e.type) {
-        case SDL_QUIT: state_.running = false; break;
-        case SDL_APP_WILLENTERBACKGROUND: state_.background = true; break;
-        case SDL_APP_DIDENTERFOREGROUND: state_.background = false; break;
+        case SDL_QUIT: running_ = false; break;
+        case SDL_APP_WILLENTERBACKGROUND: windowPacing_.On(WindowEvent::EnteredBackground); break;
+        case SDL_APP_DIDENTERFOREGROUND: windowPacing_.On(WindowEvent::EnteredForeground); break;
         case SDL_WINDOWEVENT:
           switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_LOST: state_.focused = false; break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: state_.focused = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: windowPacing_.On(WindowEvent::FocusLost); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: windowPacing_.On(WindowEvent::FocusGained); break;
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN: state_.minimized = true; break;
+            case SDL_WINDOWEVENT_HIDDEN: windowPacing_.On(WindowEvent::Hidden); break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
-            case SDL_WINDOWEVENT_SHOWN: state_.minimized = false; break;
-            case SDL_WINDOWEVENT_CLOSE: state_.running = false; break;
+            case SDL_WINDOWEVENT_SHOWN: windowPacing_.On(WindowEvent::Shown); break;
+            case SDL_WINDOWEVENT_EXPOSED: windowPacing_.On(WindowEvent::Exposed); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: windowPacing_.On(WindowEvent::Resized); break;
+            case SDL_WINDOWEVENT_CLOSE: running_ = false; break;
             default: break;
           }
           break;
@@ -218,7 +219,8 @@ class PlayLoop {
   FrameRenderer& renderer_;
   const FramePacing pacing_;
   Clock::time_point lastInput_;  // of the last tap, click, key or pointer move
-  WindowState state_;
+  bool running_ = true;
+  WindowPacing windowPacing_;
   PointerFeed pointer_;
   TouchTracker touches_;
   std::deque<double> frameTimes_;  // milliseconds of work per frame, newest last

@@ -42,21 +42,24 @@ void DirtyTiles::Add(const PixelRect& footprint, uint64_t fingerprint) {
 }
 
 void DirtyTiles::Finish() {
-  std::vector<uint8_t> changed(current_.size()), drawn(current_.size());
+  changed_.resize(current_.size());
+  drawn_.resize(current_.size());
   for (size_t i = 0; i < current_.size(); ++i) {
-    changed[i] = forgetAll_ || current_[i] != previous_[i];
-    drawn[i] = current_[i] != kNothing;
+    changed_[i] = forgetAll_ || current_[i] != previous_[i];
+    drawn_[i] = current_[i] != kNothing;
   }
-  CollectRects(changed, &dirty_);
-  CollectRects(drawn, &covered_);
+  CollectRects(changed_, &dirty_);
+  CollectRects(drawn_, &covered_);
   forgetAll_ = false;
 }
 
-void DirtyTiles::CollectRects(const std::vector<uint8_t>& flags, std::vector<PixelRect>* out) const {
+void DirtyTiles::CollectRects(const std::vector<uint8_t>& flags, std::vector<PixelRect>* out) {
   out->clear();
-  std::vector<PixelRect> open;  // runs of the row below, still growing upward
+  std::vector<PixelRect>& open = open_;  // runs of the row below, still growing upward
+  open.clear();
   for (int y = 0; y < rows_; ++y) {
-    std::vector<PixelRect> runs;
+    std::vector<PixelRect>& runs = runs_;
+    runs.clear();
     for (int x = 0; x < columns_;) {
       if (!flags[static_cast<size_t>(y) * columns_ + x]) {
         ++x;
@@ -67,7 +70,8 @@ void DirtyTiles::CollectRects(const std::vector<uint8_t>& flags, std::vector<Pix
       runs.push_back({x * kTile, y * kTile, std::min(end * kTile, width_), std::min((y + 1) * kTile, height_)});
       x = end;
     }
-    std::vector<PixelRect> stillOpen;
+    std::vector<PixelRect>& stillOpen = stillOpen_;
+    stillOpen.clear();
     for (PixelRect& run : runs) {
       auto below = std::find_if(open.begin(), open.end(),
                                 [&](const PixelRect& r) { return r.x0 == run.x0 && r.x1 == run.x1; });
@@ -78,7 +82,7 @@ void DirtyTiles::CollectRects(const std::vector<uint8_t>& flags, std::vector<Pix
       stillOpen.push_back(run);
     }
     out->insert(out->end(), open.begin(), open.end());  // ended below this row
-    open = std::move(stillOpen);
+    open.swap(stillOpen);
   }
   out->insert(out->end(), open.begin(), open.end());
 }

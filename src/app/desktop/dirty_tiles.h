@@ -34,13 +34,16 @@ class DirtyTiles {
 
  private:
   // Runs of flagged tiles along each row, with the runs of rows that match merged.
-  void CollectRects(const std::vector<uint8_t>& flags, std::vector<PixelRect>* out) const;
+  void CollectRects(const std::vector<uint8_t>& flags, std::vector<PixelRect>* out);
 
   int width_ = 0, height_ = 0;  // pixels
   int columns_ = 0, rows_ = 0;  // tiles
   bool forgetAll_ = true;
   std::vector<uint64_t> current_, previous_;  // fingerprint per tile, row by row from the bottom
   std::vector<PixelRect> dirty_, covered_;
+  // Scratch of Finish, kept so that a frame allocates nothing.
+  std::vector<uint8_t> changed_, drawn_;
+  std::vector<PixelRect> open_, runs_, stillOpen_;
 };
 
 }  // namespace desktop

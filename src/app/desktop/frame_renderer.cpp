@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/camera.h"
 #include "engine/scene.h"
@@ -14,6 +15,8 @@ const engine::Color kClearColor{0.47f, 0.66f, 0.42f, 1.0f};
 }
 
 bool FrameRenderer::Init(const std::string& contentRoot, std::string* error) {
+  const char* fullShapes = std::getenv("GYM_FULL_SHAPES");
+  if (fullShapes && std::string(fullShapes) == "1") coarseShapes_ = false;
   return scene_.Init(error) && ui_.Init(contentRoot, error);
 }
 
@@ -43,6 +46,7 @@ void FrameRenderer::Render(engine::Scene& scene, const GameArea& area, engine::V
     lod.pixelsPerUnit = pixels.y / (2.0f * std::max(camera->orthographicSize, 1e-3f));
     lod.focalPixels = pixels.y / (2.0f * std::tan(glm::radians(camera->fieldOfView) * 0.5f));
     lod.nearPlane = camera->nearClipPlane;
+    lod.coarseShapes = coarseShapes_;
     collector_.Collect(scene, lod, &drawList_);
     scene_.Draw(drawList_, view);
   }

@@ -22,6 +22,10 @@ class FrameRenderer {
   // input has that size), the gym's world across the whole window.
   void Render(engine::Scene& scene, const GameArea& area, engine::Vec2 window);
   UiRenderer& ui() { return ui_; }
+  // Round shapes two or three pixels across drawn as prisms and double pyramids (the default);
+  // false draws them round, as a reference to compare pictures with. The environment's
+  // GYM_FULL_SHAPES=1 sets it false at Init.
+  void SetCoarseShapes(bool coarse) { coarseShapes_ = coarse; }
   size_t lastInstanceCount() const { return drawList_.InstanceCount(); }
 
  private:
@@ -29,6 +33,7 @@ class FrameRenderer {
   DrawList drawList_;
   SceneRenderer scene_;
   UiRenderer ui_;
+  bool coarseShapes_ = true;
 };
 
 }  // namespace desktop

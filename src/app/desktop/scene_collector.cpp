@@ -26,6 +26,7 @@ constexpr float kSpinTurnsPerSecond = 1.0f;
 constexpr float kLowDetailPixels = 18.0f;  // rounder than this many pixels across: the full mesh
 constexpr float kTinyPixels = 7.0f;        // spheres smaller than this: the coarsest mesh
 constexpr float kNoCapsPixels = 8.0f;      // capsules thinner than this are drawn as plain cylinders
+constexpr float kCoarsePixels = 4.0f;      // round shapes thinner than this: a prism or a double pyramid
 constexpr float kSmallestPixels = 0.8f;    // shapes smaller than this cover no pixel worth drawing
 
 UnitMesh MeshOf(VisualShape shape) {
@@ -113,6 +114,10 @@ void SceneCollector::AddVisual(Walk& walk, const engine::Visual& visual, const M
       mesh = mesh == UnitMesh::Cylinder ? UnitMesh::CylinderLow
              : pixels < kTinyPixels     ? UnitMesh::SphereTiny
                                         : UnitMesh::SphereLow;
+    if (walk.view.coarseShapes && pixels < kCoarsePixels) {
+      if (mesh == UnitMesh::CylinderLow) mesh = UnitMesh::CylinderCoarse;
+      if (mesh == UnitMesh::SphereTiny) mesh = UnitMesh::SphereCoarse;
+    }
     if (color.a < 1.0f) {
       float depth = glm::dot(centre - walk.view.cameraPosition, walk.view.cameraForward);
       walk.out->transparent.push_back({mesh, {model, color}, depth});
@@ -127,8 +132,10 @@ void SceneCollector::AddVisual(Walk& walk, const engine::Visual& visual, const M
       float body = std::max(size.y - cap, 0.0f);
       Mat4 placed = glm::translate(world, offset);
       float thickness = cap * std::max(glm::length(Vec3(placed[0])), glm::length(Vec3(placed[2])));
-      if (walk.view.PixelsAcross(Vec3(placed[3]), thickness) < kNoCapsPixels) {
-        add(UnitMesh::CylinderLow, glm::scale(placed, size), color);
+      const float thicknessPixels = walk.view.PixelsAcross(Vec3(placed[3]), thickness);
+      if (thicknessPixels < kNoCapsPixels) {
+        const bool coarse = walk.view.coarseShapes && thicknessPixels < kCoarsePixels;
+        add(coarse ? UnitMesh::CylinderCoarse : UnitMesh::CylinderLow, glm::scale(placed, size), color);
         return;
       }
       Vec3 capSize(size.x, cap, size.z);

@@ -62,6 +62,7 @@ struct CollectView {
   float pixelsPerUnit = 1.0f;  // orthographic: pixels per world unit
   float focalPixels = 1.0f;    // perspective: pixels per world unit at distance 1
   float nearPlane = 0.3f;      // world units
+  bool coarseShapes = true;    // round shapes a few pixels across as prisms and double pyramids
 
   float PixelsAcross(engine::Vec3 centre, float worldSize) const;
   // False when a sphere around the centre lies wholly outside the picture.

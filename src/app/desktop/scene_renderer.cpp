@@ -81,39 +81,36 @@ void PackColor(Color c, uint8_t out[4]) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255.0f));
 }
 
-void MakeBatch(GLuint* vao, GLuint* vertices, GLuint* indices) {
-  glGenVertexArrays(1, vao);
-  glBindVertexArray(*vao);
-  glGenBuffers(1, vertices);
-  glBindBuffer(GL_ARRAY_BUFFER, *vertices);
-  glGenBuffers(1, indices);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *indices);
-}
-
 void Attribute(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, size_t offset) {
   glEnableVertexAttribArray(index);
   glVertexAttribPointer(index, size, type, normalized, stride, reinterpret_cast<void*>(offset));
 }
 
+void ShapeAttributes() {
+  using V = SceneRenderer::ShapeVertex;
+  Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), offsetof(V, position));
+  Attribute(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), offsetof(V, normal));
+  Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), offsetof(V, color));
+}
+
+void QuadAttributes() {
+  using V = SceneRenderer::QuadVertex;
+  Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), offsetof(V, position));
+  Attribute(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), offsetof(V, corner));
+  Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), offsetof(V, color));
+}
+
 template <class Vertex>
-void Upload(GLuint vertexBuffer, GLuint indexBuffer, const std::vector<Vertex>& vertices,
+void Upload(StreamBuffer& vertexBuffer, StreamBuffer& indexBuffer, const std::vector<Vertex>& vertices,
             const std::vector<uint32_t>& indices) {
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-               GL_STREAM_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-               GL_STREAM_DRAW);
+  vertexBuffer.Upload(vertices.data(), vertices.size() * sizeof(Vertex));
+  indexBuffer.Upload(indices.data(), indices.size() * sizeof(uint32_t));
 }
 
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (Batch* b : {&shapes_, &quads_}) {
-    glDeleteBuffers(1, &b->vertices);
-    glDeleteBuffers(1, &b->indices);
-    glDeleteVertexArrays(1, &b->vao);
-  }
+  for (Batch* b : {&opaque_, &transparent_, &shadows_, &particles_}) glDeleteVertexArrays(1, &b->vao);
   glDeleteVertexArrays(1, &overlayVao_);
 }
 
@@ -123,19 +120,26 @@ bool SceneRenderer::Init(std::string* error) {
   if (!flatProgram_.Build("scene flat shapes", flat + kShapeVertex, flat + kShapeFragment, error)) return false;
   if (!quadProgram_.Build("scene quads", kQuadVertex, kQuadFragment, error)) return false;
   if (!overlayProgram_.Build("scene overlay", kOverlayVertex, kOverlayFragment, error)) return false;
+  size_t largest = 0;
   for (size_t i = 0; i < meshes_.size(); ++i) {
     meshes_[i] = MakeUnitMesh(static_cast<UnitMesh>(i));
     flatFaces_[i] = HasFlatFaces(meshes_[i]);
+    largest = std::max(largest, meshes_[i].vertices.size());
   }
+  placed_.resize(largest);
+  slot_.resize(largest);
 
-  MakeBatch(&shapes_.vao, &shapes_.vertices, &shapes_.indices);
-  Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offsetof(ShapeVertex, position));
-  Attribute(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offsetof(ShapeVertex, normal));
-  Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ShapeVertex), offsetof(ShapeVertex, color));
-  MakeBatch(&quads_.vao, &quads_.vertices, &quads_.indices);
-  Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), offsetof(QuadVertex, position));
-  Attribute(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), offsetof(QuadVertex, corner));
-  Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), offsetof(QuadVertex, color));
+  auto makeBatch = [](Batch& batch, void (*attributes)()) {
+    glGenVertexArrays(1, &batch.vao);
+    glBindVertexArray(batch.vao);
+    batch.vertices.Create(GL_ARRAY_BUFFER);
+    batch.indices.Create(GL_ELEMENT_ARRAY_BUFFER);
+    attributes();
+  };
+  makeBatch(opaque_, ShapeAttributes);
+  makeBatch(transparent_, ShapeAttributes);
+  makeBatch(shadows_, QuadAttributes);
+  makeBatch(particles_, QuadAttributes);
   glGenVertexArrays(1, &overlayVao_);
   glBindVertexArray(0);
   return true;
@@ -151,27 +155,37 @@ void SceneRenderer::AddShape(UnitMesh mesh, const MeshInstance& instance) {
                             1.0f / std::max(glm::dot(linear[2], linear[2]), 1e-12f));
   uint8_t color[4];
   PackColor(instance.color, color);
-  const auto base = static_cast<uint32_t>(shapeVertices_.size());
-  for (const MeshVertex& v : data.vertices) {
-    ShapeVertex out;
-    out.position = Vec3(m * engine::Vec4(v.position, 1.0f));
-    out.normal = linear * (v.normal * inverseSquares);
-    std::copy(color, color + 4, out.color);
-    shapeVertices_.push_back(out);
+  const size_t count = data.vertices.size();
+  for (size_t i = 0; i < count; ++i) {
+    placed_[i] = Vec3(m * engine::Vec4(data.vertices[i].position, 1.0f));
+    slot_[i] = kNoSlot;
   }
   // A mirroring transform turns the winding over; turn it back so the outside stays in front.
-  // Triangles facing away are left out here: the software renderer would otherwise set each up
-  // only to cull it.
+  // Triangles facing away are left out here, and so are the corners only they use: the software
+  // renderer would otherwise shade those corners and set each such triangle up only to cull it.
   const bool mirrored = glm::determinant(linear) < 0.0f;
+  auto emit = [&](uint16_t corner) {
+    if (slot_[corner] == kNoSlot) {
+      slot_[corner] = static_cast<uint32_t>(shapeVertices_.size());
+      ShapeVertex out;
+      out.position = placed_[corner];
+      out.normal = linear * (data.vertices[corner].normal * inverseSquares);
+      std::copy(color, color + 4, out.color);
+      shapeVertices_.push_back(out);
+    }
+    shapeIndices_.push_back(slot_[corner]);
+  };
   for (size_t i = 0; i + 2 < data.indices.size(); i += 3) {
-    const uint32_t a = base + data.indices[i];
-    const uint32_t b = base + data.indices[mirrored ? i + 2 : i + 1];
-    const uint32_t c = base + data.indices[mirrored ? i + 1 : i + 2];
-    const Vec3& pa = shapeVertices_[a].position;
-    const Vec3 outward = glm::cross(shapeVertices_[b].position - pa, shapeVertices_[c].position - pa);
+    const uint16_t a = data.indices[i];
+    const uint16_t b = data.indices[mirrored ? i + 2 : i + 1];
+    const uint16_t c = data.indices[mirrored ? i + 1 : i + 2];
+    const Vec3& pa = placed_[a];
+    const Vec3 outward = glm::cross(placed_[b] - pa, placed_[c] - pa);
     const Vec3 toEye = view_.orthographic ? -view_.forward : view_.position - pa;
     if (glm::dot(outward, toEye) <= 0.0f) continue;
-    shapeIndices_.insert(shapeIndices_.end(), {a, b, c});
+    emit(a);
+    emit(b);
+    emit(c);
   }
 }
 
@@ -190,10 +204,10 @@ void SceneRenderer::AddQuad(Vec3 centre, Vec3 right, Vec3 up, float size, Color 
   for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) quadIndices_.push_back(base + k);
 }
 
-void SceneRenderer::DrawShapes(size_t flatIndices) {
+void SceneRenderer::DrawShapes(Batch& batch, size_t flatIndices) {
   if (shapeIndices_.empty()) return;
-  glBindVertexArray(shapes_.vao);
-  Upload(shapes_.vertices, shapes_.indices, shapeVertices_, shapeIndices_);
+  glBindVertexArray(batch.vao);
+  Upload(batch.vertices, batch.indices, shapeVertices_, shapeIndices_);
   if (flatIndices > 0) {
     flatProgram_.Use();
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flatIndices), GL_UNSIGNED_INT, nullptr);
@@ -205,11 +219,24 @@ void SceneRenderer::DrawShapes(size_t flatIndices) {
   }
 }
 
-void SceneRenderer::DrawQuads() {
+void SceneRenderer::DrawQuads(Batch& batch) {
   if (quadIndices_.empty()) return;
-  glBindVertexArray(quads_.vao);
-  Upload(quads_.vertices, quads_.indices, quadVertices_, quadIndices_);
+  glBindVertexArray(batch.vao);
+  Upload(batch.vertices, batch.indices, quadVertices_, quadIndices_);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadIndices_.size()), GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::AddOpaque(const DrawList& list) {
+  // The flat-faced meshes first, so each kind is one draw.
+  shapeVertices_.clear();
+  shapeIndices_.clear();
+  flatIndices_ = 0;
+  for (bool flat : {true, false}) {
+    for (size_t i = 0; i < list.opaque.size(); ++i)
+      if (flatFaces_[i] == flat)
+        for (const MeshInstance& instance : list.opaque[i]) AddShape(static_cast<UnitMesh>(i), instance);
+    if (flat) flatIndices_ = shapeIndices_.size();
+  }
 }
 
 void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
@@ -231,17 +258,8 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
     glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(program->Uniform("uToSun"), 1, glm::value_ptr(toSun));
   }
-  // The flat-faced meshes first, so each kind is one draw.
-  shapeVertices_.clear();
-  shapeIndices_.clear();
-  size_t flatIndices = 0;
-  for (bool flat : {true, false}) {
-    for (size_t i = 0; i < list.opaque.size(); ++i)
-      if (flatFaces_[i] == flat)
-        for (const MeshInstance& instance : list.opaque[i]) AddShape(static_cast<UnitMesh>(i), instance);
-    if (flat) flatIndices = shapeIndices_.size();
-  }
-  DrawShapes(flatIndices);
+  AddOpaque(list);
+  DrawShapes(opaque_, flatIndices_);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -255,19 +273,21 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
   quadIndices_.clear();
   for (const ShadowInstance& s : list.shadows)
     AddQuad(s.position, Vec3(1, 0, 0), Vec3(0, 0, 1), 2.0f * s.radius, Color(0.0f, 0.0f, 0.0f, 0.28f));
-  DrawQuads();
+  DrawQuads(shadows_);
 
   if (!list.transparent.empty()) {
     order_.clear();
     for (const auto& t : list.transparent) order_.push_back(&t);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [](const TransparentInstance* a, const TransparentInstance* b) { return a->depth > b->depth; });
+    // Ties keep the scene's order (the instances lie in it in the list); std::sort needs no scratch.
+    std::sort(order_.begin(), order_.end(), [](const TransparentInstance* a, const TransparentInstance* b) {
+      return a->depth != b->depth ? a->depth > b->depth : a < b;
+    });
     shapeProgram_.Use();
     glEnable(GL_CULL_FACE);
     shapeVertices_.clear();
     shapeIndices_.clear();
     for (const TransparentInstance* t : order_) AddShape(t->mesh, t->instance);
-    DrawShapes(0);
+    DrawShapes(transparent_, 0);
     glDisable(GL_CULL_FACE);
   }
 
@@ -275,7 +295,7 @@ void SceneRenderer::Draw(const DrawList& list, const CameraView& camera) {
   quadVertices_.clear();
   quadIndices_.clear();
   for (const ParticleInstance& p : list.particles) AddQuad(p.position, camera.right, camera.up, p.size, p.color);
-  DrawQuads();
+  DrawQuads(particles_);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
 

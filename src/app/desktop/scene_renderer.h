@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/desktop/gl_program.h"
+#include "app/desktop/gl_stream_buffer.h"
 #include "app/desktop/scene_collector.h"
 
 namespace desktop {
@@ -50,19 +51,26 @@ class SceneRenderer {
   };
 
  private:
+  // One draw's buffers. Each draw of a frame has its own, so refilling one never waits for the
+  // driver to finish with what an earlier draw of the same frame read.
   struct Batch {
-    GLuint vao = 0, vertices = 0, indices = 0;
+    GLuint vao = 0;
+    StreamBuffer vertices, indices;
   };
   void AddShape(UnitMesh mesh, const MeshInstance& instance);
   void AddQuad(engine::Vec3 centre, engine::Vec3 right, engine::Vec3 up, float size, engine::Color color);
   // The first `flatIndices` of the indices are flat-faced meshes (flatProgram_), the rest smooth.
-  void DrawShapes(size_t flatIndices);
-  void DrawQuads();
+  void DrawShapes(Batch& batch, size_t flatIndices);
+  // Fills the shape scratch with the frame's opaque shapes, flat-faced ones first (the first
+  // flatIndices_ indices).
+  void AddOpaque(const DrawList& list);
+  void DrawQuads(Batch& batch);
 
   GlProgram shapeProgram_, flatProgram_, quadProgram_, overlayProgram_;
   std::array<MeshData, static_cast<size_t>(UnitMesh::Count)> meshes_;
   std::array<bool, static_cast<size_t>(UnitMesh::Count)> flatFaces_{};  // HasFlatFaces of each mesh
-  Batch shapes_, quads_;
+  Batch opaque_, transparent_, shadows_, particles_;
+  size_t flatIndices_ = 0;  // of the shape scratch: the flat-faced meshes' indices come first
   GLuint overlayVao_ = 0;
   // Scratch, refilled every frame.
   std::vector<ShapeVertex> shapeVertices_;
@@ -70,6 +78,11 @@ class SceneRenderer {
   std::vector<QuadVertex> quadVertices_;
   std::vector<uint32_t> quadIndices_;
   std::vector<const TransparentInstance*> order_;
+  // Of the AddShape in progress, per corner of the unit mesh: where it lies in the world, and
+  // where it went in shapeVertices_ (kNoSlot: not yet, and maybe never).
+  static constexpr uint32_t kNoSlot = ~0u;
+  std::vector<engine::Vec3> placed_;
+  std::vector<uint32_t> slot_;
   CameraView view_{};  // of the Draw in progress
 };
 

@@ -31,9 +31,14 @@ MeshData MakeBoxMesh() {
   return mesh;
 }
 
-MeshData MakeCylinderMesh(int segments) {
+float MeanWidthRadius(int sides) {
+  const float n = static_cast<float>(sides);
+  return 0.5f * kPi / (n * std::sin(kPi / n));
+}
+
+MeshData MakeCylinderMesh(int segments, float radius) {
   MeshData mesh;
-  const float r = 0.5f, h = 0.5f;
+  const float r = radius, h = 0.5f;
   auto point = [&](int i, float y) {
     float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
     return Vec3(r * std::cos(a), y, r * std::sin(a));
@@ -65,14 +70,14 @@ MeshData MakeCylinderMesh(int segments) {
   return mesh;
 }
 
-MeshData MakeSphereMesh(int rings, int segments) {
+MeshData MakeSphereMesh(int rings, int segments, float radius) {
   MeshData mesh;
   for (int ring = 0; ring <= rings; ++ring) {
     float v = kPi * static_cast<float>(ring) / static_cast<float>(rings);  // 0 at the top
     for (int i = 0; i <= segments; ++i) {
       float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
       Vec3 n(std::sin(v) * std::cos(a), std::cos(v), std::sin(v) * std::sin(a));
-      mesh.vertices.push_back({n * 0.5f, n});
+      mesh.vertices.push_back({n * radius, n});
     }
   }
   const int row = segments + 1;
@@ -110,6 +115,8 @@ MeshData MakeUnitMesh(UnitMesh mesh) {
     case UnitMesh::CylinderLow: return MakeCylinderMesh(6);
     case UnitMesh::SphereLow: return MakeSphereMesh(4, 6);
     case UnitMesh::SphereTiny: return MakeSphereMesh(3, 4);
+    case UnitMesh::CylinderCoarse: return MakeCylinderMesh(4, MeanWidthRadius(4));
+    case UnitMesh::SphereCoarse: return MakeSphereMesh(2, 4, MeanWidthRadius(4));
     case UnitMesh::Count: break;
   }
   return {};

@@ -20,12 +20,20 @@ struct MeshData {
 };
 
 // The Low and Tiny meshes stand in for shapes a few pixels across, where detail costs vertices
-// and shows nothing.
-enum class UnitMesh { Box, Cylinder, Sphere, Plane, CylinderLow, SphereLow, SphereTiny, Count };
+// and shows nothing; the Coarse ones for shapes two or three pixels across (a customer's limbs and
+// head), where a square prism and a double pyramid cover the same pixels as the round shape.
+enum class UnitMesh {
+  Box, Cylinder, Sphere, Plane, CylinderLow, SphereLow, SphereTiny, CylinderCoarse, SphereCoarse, Count
+};
 
 MeshData MakeBoxMesh();                     // extents 1 × 1 × 1
-MeshData MakeCylinderMesh(int segments);    // diameter 1, height 1, axis y, with caps
-MeshData MakeSphereMesh(int rings, int segments);  // diameter 1
+// Diameter 1, height 1, axis y, with caps. `radius` 0.5 puts the corners on the unit circle; a
+// coarse one is drawn wider, so that it covers as much of the screen as the round shape would.
+MeshData MakeCylinderMesh(int segments, float radius = 0.5f);
+MeshData MakeSphereMesh(int rings, int segments, float radius = 0.5f);  // diameter 1 as above
+// The radius of a regular polygon of `sides` whose width, averaged over every direction, is that
+// of the circle of diameter 1 (its perimeter over pi).
+float MeanWidthRadius(int sides);
 MeshData MakePlaneMesh();                   // 1 × 1 on xz, facing +y
 MeshData MakeUnitMesh(UnitMesh mesh);       // the renderer's resolution of each shape
 // True when the three corners of every triangle share one normal: the lit colour is then the

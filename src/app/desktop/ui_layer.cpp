@@ -27,7 +27,6 @@ void main() { outColor = texture(uPicture, vUv); }
 UiLayer::~UiLayer() {
   glDeleteFramebuffers(1, &framebuffer_);
   glDeleteTextures(1, &texture_);
-  glDeleteBuffers(1, &vertexBuffer_);
   glDeleteVertexArrays(1, &vao_);
 }
 
@@ -35,8 +34,7 @@ bool UiLayer::Init(std::string* error) {
   if (!program_.Build("ui picture", kVertex, kFragment, error)) return false;
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
-  glGenBuffers(1, &vertexBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  vertexBuffer_.Create(GL_ARRAY_BUFFER);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
   glBindVertexArray(0);
@@ -92,9 +90,7 @@ void UiLayer::Composite(GLuint target, const GLint viewport[4], const std::vecto
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(float)), corners_.data(),
-               GL_STREAM_DRAW);
+  vertexBuffer_.Upload(corners_.data(), corners_.size() * sizeof(float));
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / 2));
   glBindVertexArray(0);
 }

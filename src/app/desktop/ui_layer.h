@@ -12,6 +12,7 @@
 
 #include "app/desktop/dirty_tiles.h"
 #include "app/desktop/gl_program.h"
+#include "app/desktop/gl_stream_buffer.h"
 
 namespace desktop {
 
@@ -35,7 +36,8 @@ class UiLayer {
  private:
   GlProgram program_;
   GLuint framebuffer_ = 0, texture_ = 0;
-  GLuint vao_ = 0, vertexBuffer_ = 0;
+  GLuint vao_ = 0;
+  StreamBuffer vertexBuffer_;
   int width_ = 0, height_ = 0;            // pixels
   int triedWidth_ = -1, triedHeight_ = -1;  // the size Fit last made, and whether it renders
   bool complete_ = false;

@@ -76,10 +76,7 @@ uint64_t QuadFingerprint(const UiRenderer::Vertex corners[4], UiProgram program,
   return h;
 }
 
-struct CanvasEntry {
-  const engine::Canvas* canvas;
-  size_t treeIndex;
-};
+using CanvasEntry = UiRenderer::CanvasEntry;
 
 void CollectRootCanvases(const engine::GameObject& object, std::vector<CanvasEntry>* out) {
   if (!object.activeSelf() || object.isMarkedForDestroy()) return;
@@ -122,7 +119,6 @@ struct UiRenderer::Node {
 };
 
 UiRenderer::~UiRenderer() {
-  glDeleteBuffers(1, &vertexBuffer_);
   glDeleteBuffers(1, &indexBuffer_);
   glDeleteVertexArrays(1, &vao_);
 }
@@ -135,8 +131,7 @@ bool UiRenderer::Init(const std::string& contentRoot, std::string* error) {
 
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
-  glGenBuffers(1, &vertexBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  vertexBuffer_.Create(GL_ARRAY_BUFFER);
   auto attribute = [](GLuint index, GLint size, size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offset));
@@ -214,10 +209,9 @@ void UiRenderer::AddShape(const Vec2 corners[4], const Vertex& style, const Atla
   if (interiorFirst) rim();
 }
 
-void UiRenderer::Submit(const std::vector<Vertex>& vertices, const std::vector<Range>& ranges) {
-  if (vertices.empty()) return;
-  const size_t quads = vertices.size() / 4;
+void UiRenderer::Upload(const std::vector<Vertex>& vertices) {
   glBindVertexArray(vao_);
+  const size_t quads = vertices.size() / 4;
   if (quads > indexCapacity_) {
     indexCapacity_ = std::max(quads, indexCapacity_ * 2);
     std::vector<uint32_t> indices;
@@ -228,30 +222,37 @@ void UiRenderer::Submit(const std::vector<Vertex>& vertices, const std::vector<R
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
   }
-  // Every quad of the frame in one upload; the draws take their ranges of it in order.
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-               GL_STREAM_DRAW);
+  vertexBuffer_.Upload(vertices.data(), vertices.size() * sizeof(Vertex));
+}
+
+void UiRenderer::DrawRanges(const Range* ranges, size_t count) {
+  glBindVertexArray(vao_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_.texture());
   std::array<bool, static_cast<size_t>(UiProgram::Count)> prepared{};
   const GlProgram* current = nullptr;
-  for (const Range& range : ranges) {
-    const GlProgram& program = programs_.Get(range.program);
+  for (const Range* range = ranges; range != ranges + count; ++range) {
+    const GlProgram& program = programs_.Get(range->program);
     if (&program != current) {
       program.Use();
       current = &program;
-      if (!prepared[static_cast<size_t>(range.program)]) {
+      if (!prepared[static_cast<size_t>(range->program)]) {
         glUniform2f(program.Uniform("uScreen"), screen_.x, screen_.y);
         glUniform1f(program.Uniform("uTime"), seconds_);
         glUniform1i(program.Uniform("uTexture"), 0);
-        prepared[static_cast<size_t>(range.program)] = true;
+        prepared[static_cast<size_t>(range->program)] = true;
       }
     }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.quads * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(range.firstQuad * 6 * sizeof(uint32_t)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range->quads * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(range->firstQuad * 6 * sizeof(uint32_t)));
     ++drawCalls_;
   }
+}
+
+void UiRenderer::Submit(const std::vector<Vertex>& vertices, const std::vector<Range>& ranges) {
+  if (vertices.empty()) return;
+  Upload(vertices);
+  DrawRanges(ranges.data(), ranges.size());
 }
 
 void UiRenderer::Present() {
@@ -276,30 +277,42 @@ void UiRenderer::Present() {
       tiles_.Add(footprints_.back(), QuadFingerprint(corners, range.program, seconds_));
     }
   tiles_.Finish();
-  for (const PixelRect& rect : tiles_.dirty()) RedrawWithin(rect);
+  // Every redrawn rect's quads in one upload, so no redraw refills a buffer an earlier one reads.
+  redrawVertices_.clear();
+  redrawRanges_.clear();
+  redraws_.clear();
+  for (const PixelRect& rect : tiles_.dirty()) {
+    const size_t first = redrawRanges_.size();
+    CollectWithin(rect);
+    redraws_.push_back(Redraw{rect, first, redrawRanges_.size() - first});
+  }
+  if (!redrawVertices_.empty()) Upload(redrawVertices_);
+  for (const Redraw& redraw : redraws_) {
+    layer_.BeginRedraw(redraw.rect);
+    DrawRanges(redrawRanges_.data() + redraw.firstRange, redraw.ranges);
+  }
   layer_.Composite(static_cast<GLuint>(target), viewport, tiles_.covered());
 }
 
-void UiRenderer::RedrawWithin(const PixelRect& rect) {
-  redrawVertices_.clear();
-  redrawRanges_.clear();
+void UiRenderer::CollectWithin(const PixelRect& rect) {
+  bool startRange = true;  // a rect's quads never continue the range of the rect before
   for (const Range& range : ranges_)
     for (size_t q = range.firstQuad; q < range.firstQuad + range.quads; ++q) {
       if (!footprints_[q].Overlaps(rect)) continue;
-      if (redrawRanges_.empty() || redrawRanges_.back().program != range.program)
+      if (startRange || redrawRanges_.back().program != range.program)
         redrawRanges_.push_back(Range{range.program, redrawVertices_.size() / 4, 0});
+      startRange = false;
       ++redrawRanges_.back().quads;
       redrawVertices_.insert(redrawVertices_.end(), vertices_.begin() + static_cast<std::ptrdiff_t>(q * 4),
                              vertices_.begin() + static_cast<std::ptrdiff_t>(q * 4 + 4));
     }
-  layer_.BeginRedraw(rect);
-  Submit(redrawVertices_, redrawRanges_);
 }
 
 void UiRenderer::Draw(const engine::Scene& scene, const GameArea& area, Vec2 window, float seconds) {
-  std::vector<CanvasEntry> canvases;
+  std::vector<CanvasEntry>& canvases = canvases_;
+  canvases.clear();
   for (auto& root : scene.roots()) CollectRootCanvases(*root, &canvases);
-  std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
+  std::sort(canvases.begin(), canvases.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
     if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
     return a.treeIndex < b.treeIndex;
   });
@@ -322,6 +335,7 @@ void UiRenderer::Draw(const engine::Scene& scene, const GameArea& area, Vec2 win
     root.toPixels = Affine(Vec2(factor, 0.0f), Vec2(0.0f, factor), area.origin);
     DrawTree(*entry.canvas->gameObject(), root, factor);
   }
+  lastQuads_ = vertices_.size() / 4;
   Present();
   vertices_.clear();
   ranges_.clear();

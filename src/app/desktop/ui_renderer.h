@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/desktop/dirty_tiles.h"
+#include "app/desktop/gl_stream_buffer.h"
 #include "app/desktop/portrait_fit.h"
 #include "app/desktop/sprite_atlas.h"
 #include "app/desktop/text_cache.h"
@@ -52,6 +53,7 @@ class UiRenderer {
   // Forgets texts not used lately; once per frame, after drawing.
   void EndFrame() { text_.EndFrame(); }
   size_t lastDrawCalls() const { return drawCalls_; }  // of the last Draw
+  size_t lastQuads() const { return lastQuads_; }      // of the last Draw
 
   // Only `local` varies across a quad; the rest is the same at its four corners, so the shader
   // reads it flat (a software renderer pays for every interpolated value at every pixel).
@@ -66,6 +68,10 @@ class UiRenderer {
     float hole;               // a ring's inner edge, share of the radius; far below 0 for none
   };
   struct Node;
+  struct CanvasEntry {
+    const engine::Canvas* canvas;
+    size_t treeIndex;  // in the order the scene's trees were walked
+  };
 
  private:
   void DrawTree(const engine::GameObject& object, const Node& node, float canvasScale);
@@ -85,12 +91,22 @@ class UiRenderer {
                const engine::Vec2* local = nullptr);
   // A shape: a large one as its rim around the inner rect that UiProgram::Interior fills.
   void AddShape(const engine::Vec2 corners[4], const Vertex& style, const AtlasRegion& region);
+  // Puts the quads in the vertex buffer (and enough quads' indices in the index buffer).
+  void Upload(const std::vector<Vertex>& vertices);
+  // Draws ranges of the uploaded quads, into whatever framebuffer is bound.
+  void DrawRanges(const Range* ranges, size_t count);
   void Submit(const std::vector<Vertex>& vertices, const std::vector<Range>& ranges);
   // Brings the kept picture up to date with the frame's quads and lays it over the bound
   // framebuffer; straight onto that framebuffer when the picture cannot be had.
   void Present();
-  // The frame's quads that may touch `rect`, in their order, drawn into the picture.
-  void RedrawWithin(const PixelRect& rect);
+  // Appends the frame's quads that may touch `rect`, in their order, to the redraw's quads.
+  void CollectWithin(const PixelRect& rect);
+  // A rect of the picture drawn again, and its ranges of redrawRanges_.
+  struct Redraw {
+    PixelRect rect;
+    size_t firstRange;
+    size_t ranges;
+  };
 
   UiPrograms programs_;
   UiLayer layer_;
@@ -98,11 +114,14 @@ class UiRenderer {
   uint64_t textGenerationDrawn_ = ~0ull;  // the atlas's texts the picture was drawn with
   bool forgetPicture_ = false;
   std::vector<PixelRect> footprints_;     // per quad of vertices_
-  std::vector<Vertex> redrawVertices_;    // scratch of RedrawWithin
+  std::vector<Vertex> redrawVertices_;    // scratch of Present: the quads of every redrawn rect
   std::vector<Range> redrawRanges_;
+  std::vector<Redraw> redraws_;
   SpriteAtlas atlas_;
   TextCache text_;
-  GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+  GLuint vao_ = 0, indexBuffer_ = 0;
+  StreamBuffer vertexBuffer_;
+  std::vector<CanvasEntry> canvases_;  // scratch of Draw
   std::vector<Vertex> vertices_;
   std::vector<Range> ranges_;  // of vertices_, in drawing order
   engine::Vec2 screen_{1.0f};  // pixels of the window, of the Draw in progress
@@ -111,6 +130,7 @@ class UiRenderer {
   size_t indexCapacity_ = 0;   // quads the index buffer holds
   bool warnedNoFont_ = false;
   size_t drawCalls_ = 0;
+  size_t lastQuads_ = 0;
 };
 
 }  // namespace desktop
