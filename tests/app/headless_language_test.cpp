@@ -10,26 +10,11 @@
 #include <unistd.h>
 
 #include "support/gym_process.h"
+#include "support/scoped_env.h"
 
 namespace {
 
-// Sets an environment variable for the processes this test starts, and puts it back after.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 TEST(HeadlessLanguage, TheLocaleThenThePlayersChoiceThenTheSetting) {
   const std::filesystem::path dir =

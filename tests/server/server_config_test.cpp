@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "server/server_config.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -150,23 +151,7 @@ TEST(ServerConfigTest, LimitsOutOfRangeAreRefused) {
   }
 }
 
-// Restores one environment variable when it ends.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 TEST(ServerConfigTest, TheDefaultDataDirIsInTheXdgDataFolder) {
   ScopedEnv home("HOME", "/home/player");
