@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -54,12 +55,24 @@ TextScripts ScriptsIn(const std::string& utf8) {
   return found;
 }
 
-std::string KeyOf(const TextRequest& r) {
-  std::string key = r.text;
-  key += '\x1f';
-  key += std::to_string(r.pixelSize) + (r.bold ? "b" : "r") + std::to_string(r.wrapWidth) + "a" +
-         std::to_string(r.alignment) + (r.outline ? "o" : "-") + r.language;
-  return key;
+void AppendNumber(int value, std::string* key) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  key->append(digits, end);
+}
+
+// Written into a string the cache keeps, so that looking up a label drawn every frame allocates
+// nothing once the string has grown to the longest key.
+void WriteKey(const TextRequest& r, std::string* key) {
+  key->assign(r.text);
+  key->push_back('\x1f');
+  AppendNumber(r.pixelSize, key);
+  key->push_back(r.bold ? 'b' : 'r');
+  AppendNumber(r.wrapWidth, key);
+  key->push_back('a');
+  AppendNumber(static_cast<int>(r.alignment), key);
+  key->push_back(r.outline ? 'o' : '-');
+  key->append(r.language);
 }
 
 // A surface in RGBA byte order (whatever the machine's byte order).
@@ -170,7 +183,10 @@ void TextCache::BeginFrame() {
 
 const TextImage* TextCache::Get(const TextRequest& request) {
   if (!ready() || request.text.empty()) return nullptr;
-  Entry& entry = entries_[KeyOf(request)];
+  WriteKey(request, &key_);
+  auto found = entries_.find(key_);
+  if (found == entries_.end()) found = entries_.emplace(key_, Entry{}).first;
+  Entry& entry = found->second;
   entry.lastUsed = frame_;
   if (!entry.attempted || entry.generation != atlas_->textGeneration()) {
     entry.generation = atlas_->textGeneration();

@@ -105,6 +105,7 @@ class TextCache {
   bool warnedNoCjk_ = false;
   std::unordered_map<uint64_t, TTF_Font*> fonts_;  // by size, weight, outline and script
   std::unordered_map<std::string, Entry> entries_;
+  std::string key_;  // Get's scratch key, kept for its storage
   int64_t frame_ = 0;
   bool ttfStarted_ = false;
   bool atlasFull_ = false;  // a text found no room: start the area over at the next frame
