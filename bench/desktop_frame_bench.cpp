@@ -47,13 +47,7 @@ void BM_DesktopFullGymFrame(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   desktop::DesktopWindow window;
-  desktop::WindowOptions options;
-  options.width = width;
-  options.height = height;
-  options.visible = false;
-  options.vsync = false;
-  options.fitToDisplay = false;
-  options.needsDisplay = false;
+  const desktop::WindowOptions options = desktop::RenderOnlyWindow(width, height);
   std::string error;
   if (!window.Open(options, &error)) return state.SkipWithError(("no GL context: " + error).c_str());
 

@@ -296,13 +296,7 @@ class Painter {
  private:
   Painter() {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    desktop::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.visible = false;
-    options.vsync = false;
-    options.fitToDisplay = false;
-    options.needsDisplay = false;
+    const desktop::WindowOptions options = desktop::RenderOnlyWindow(kWidth, kHeight);
     if (!window_.Open(options, &error_)) return;
     if (!renderer_.Init(testing_support::ContentDir(), &error_) || !target_.Create(kWidth, kHeight, &error_)) return;
     error_.clear();

@@ -44,13 +44,7 @@ size_t ObjectsIn(const engine::GameObject& object) {
 TEST(DesktopOfflinePanel, TenHoursOpenPileNothingUp) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   desktop::DesktopWindow window;
-  desktop::WindowOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.visible = false;
-  options.vsync = false;
-  options.fitToDisplay = false;
-  options.needsDisplay = false;
+  const desktop::WindowOptions options = desktop::RenderOnlyWindow(kWidth, kHeight);
   std::string error;
   const bool rendering = window.Open(options, &error);
 

@@ -24,13 +24,7 @@ constexpr float kStep = 1.0f / 60.0f;
 TEST(DesktopUiPicture, KeptPictureMatchesTheScreenDrawnWhole) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   desktop::DesktopWindow window;
-  desktop::WindowOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.visible = false;
-  options.vsync = false;
-  options.fitToDisplay = false;
-  options.needsDisplay = false;
+  const desktop::WindowOptions options = desktop::RenderOnlyWindow(kWidth, kHeight);
   std::string error;
   if (!window.Open(options, &error)) GTEST_SKIP() << "no GL context: " << error;
 

@@ -50,13 +50,9 @@ struct CaptureRun {
   FrameRenderer renderer;
 
   bool Start(const CommandLine& cl, HostSetup& setup, bool visible) {
-    WindowOptions options;
-    options.width = cl.windowWidth > 0 ? cl.windowWidth : kShotWidth;
-    options.height = cl.windowWidth > 0 ? cl.windowHeight : kShotHeight;
+    WindowOptions options = RenderOnlyWindow(cl.windowWidth > 0 ? cl.windowWidth : kShotWidth,
+                                             cl.windowWidth > 0 ? cl.windowHeight : kShotHeight);
     options.visible = visible;
-    options.vsync = false;  // measured and captured frames never wait for the display
-    options.fitToDisplay = false;
-    options.needsDisplay = false;  // an offscreen driver renders a screenshot just as well
     std::string error;
     if (!window.Open(options, &error)) {
       std::cerr << NoWindowMessage(error) << "\n";

@@ -20,6 +20,19 @@ struct WindowOptions {
   std::string iconFile;  // PNG shown by the window manager; none when empty or unreadable
 };
 
+// A window that only renders, for screenshots, measured frames, tests and benchmarks: hidden,
+// never waiting for the display, its size as asked, and content with an offscreen driver.
+inline WindowOptions RenderOnlyWindow(int width, int height) {
+  WindowOptions options;
+  options.width = width;
+  options.height = height;
+  options.visible = false;
+  options.vsync = false;
+  options.fitToDisplay = false;
+  options.needsDisplay = false;
+  return options;
+}
+
 class DesktopWindow {
  public:
   DesktopWindow() = default;
