@@ -22,6 +22,7 @@
 #include "engine/fault_vfs.h"
 #include "engine/log.h"
 #include "engine/prefs_store.h"
+#include "engine/store_dir_fixture.h"
 
 namespace {
 
@@ -29,27 +30,8 @@ namespace fs = std::filesystem;
 using engine::PreferencesStore;
 using testvfs::Fault;
 
-class PrefsStoreFaults : public ::testing::Test {
+class PrefsStoreFaults : public StoreDirFixture {
  protected:
-  void SetUp() override {
-    static int counter = 0;
-    dir_ = fs::temp_directory_path() / ("gym_prefs_faults_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "prefs.sqlite").string();
-  }
-  void TearDown() override {
-    testvfs::Set(Fault::None);
-    testvfs::SkipSyncs(false);
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
-
-  std::unique_ptr<PreferencesStore> Open(engine::SqliteStoreOptions options = {}) {
-    options.vfs = testvfs::Name();
-    return engine::OpenSqlitePreferencesStore(path_, options);
-  }
-
   // A store holding gold = value, closed cleanly.
   void WriteStore(int32_t gold) {
     auto store = Open();
@@ -96,8 +78,6 @@ class PrefsStoreFaults : public ::testing::Test {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   }
 
-  fs::path dir_;
-  std::string path_;
 };
 
 // ---- Full disk ----

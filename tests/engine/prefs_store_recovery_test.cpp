@@ -14,6 +14,7 @@
 #include "engine/fault_vfs.h"
 #include "engine/log.h"
 #include "engine/prefs_store.h"
+#include "engine/store_dir_fixture.h"
 
 namespace {
 
@@ -24,25 +25,8 @@ using testvfs::Fault;
 constexpr const char* kBad = "x";  // a backup place holding a file that is no store
 constexpr const char* kNone = "";  // an empty backup place
 
-class PrefsStoreRecovery : public ::testing::Test {
+class PrefsStoreRecovery : public StoreDirFixture {
  protected:
-  void SetUp() override {
-    static int counter = 0;
-    dir_ = fs::temp_directory_path() / ("gym_prefs_recovery_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "prefs.sqlite").string();
-  }
-  void TearDown() override {
-    testvfs::Set(Fault::None);
-    fs::remove_all(dir_);
-  }
-
-  std::unique_ptr<PreferencesStore> Open(engine::SqliteStoreOptions options = {}) {
-    options.vfs = testvfs::Name();
-    return engine::OpenSqlitePreferencesStore(path_, options);
-  }
-
   std::string Backup(int n) const { return path_ + ".backup-" + std::to_string(n); }
 
   // A store at path holding gold and enough other keys to span a few pages, closed cleanly.
@@ -89,8 +73,6 @@ class PrefsStoreRecovery : public ::testing::Test {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   }
 
-  fs::path dir_;
-  std::string path_;
 };
 
 void Damage(const std::string& path) {
